@@ -1,0 +1,204 @@
+// app/main_menu.cpp: the main menu and the entry function.
+//
+// The menu shows four rows (picture, label and a white owner-drawn button
+// behind them) and three links. A tap on a row's picture, label or button
+// opens the same screen, because the statics report taps and all three ids
+// stand in the command table below.
+#include "app/main_menu.h"
+
+#include "app/modules.h"
+#include "platform/input.h"
+#include "platform/surface.h"
+#include "vinalis_settings.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kMainMenuTemplate = 102;
+constexpr int kSearchFormTemplate = 126;
+constexpr int kGrapeTemplate = 128;
+constexpr int kTemperatureTemplate = 129;
+constexpr int kResultBrowserTemplate = 109;
+constexpr int kImprintTemplate = 132;
+constexpr int kHelpMenuTemplate = 136;
+
+constexpr uint32_t kMainMenuDialogFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
+
+// The search row's button; commands from it do not re-assert the full-screen state.
+constexpr int kSearchRowButton = 1006;
+
+constexpr int kRowButtons[] = {1006, 1048, 1049, 1050};
+
+enum class MenuAction { None, SearchForm, Grapes, Temperature, Bookmarks, Imprint, Help, Guide };
+
+struct MenuCommand {
+    int id;
+    MenuAction action;
+};
+
+// What each row, picture, label and link opens.
+constexpr MenuCommand kCommands[] = {
+    {1005, MenuAction::SearchForm},  {1006, MenuAction::SearchForm},  {1007, MenuAction::SearchForm},
+    {1008, MenuAction::Grapes},      {1048, MenuAction::Grapes},      {1051, MenuAction::Grapes},
+    {1009, MenuAction::Temperature}, {1049, MenuAction::Temperature}, {1052, MenuAction::Temperature},
+    {1010, MenuAction::Bookmarks},   {1050, MenuAction::Bookmarks},   {1053, MenuAction::Bookmarks},
+    {1023, MenuAction::Imprint},     {1025, MenuAction::Help},        {1026, MenuAction::Guide},
+};
+
+MenuAction actionFor(int id)
+{
+    for (const MenuCommand& command : kCommands)
+        if (command.id == id)
+            return command.action;
+    return MenuAction::None;
+}
+
+void openScreen(int templateId, DialogProc proc)
+{
+    dialogBox(templateId, mainMenu->dialog, proc, 0);
+}
+
+// The guide's start page lies beside the program: ratgeber/menu.htm.
+void openGuide()
+{
+    Text path = moduleFileName();
+    const size_t slash = path.rfind(u'/');
+    path.erase(slash == Text::npos ? 0 : slash + 1);
+    path += u"ratgeber/menu.htm";
+    openInBrowser(path);
+}
+
+void runAction(MenuAction action)
+{
+    switch (action) {
+    case MenuAction::SearchForm:
+        openScreen(kSearchFormTemplate, searchFormDialogProc);
+        break;
+    case MenuAction::Grapes:
+        openScreen(kGrapeTemplate, grapeScreenDialogProc);
+        break;
+    case MenuAction::Temperature:
+        openScreen(kTemperatureTemplate, temperatureDialogProc);
+        break;
+    case MenuAction::Bookmarks:
+        // An empty statement tells the result browser to list the bookmarks.
+        catalogConnection->queryBuffer[0] = 0;
+        openScreen(kResultBrowserTemplate, resultBrowserDialogProc);
+        break;
+    case MenuAction::Imprint:
+        openScreen(kImprintTemplate, imprintDialogProc);
+        break;
+    case MenuAction::Help:
+        openScreen(kHelpMenuTemplate, helpMenuDialogProc);
+        break;
+    case MenuAction::Guide:
+        openGuide();
+        break;
+    case MenuAction::None:
+        break;
+    }
+}
+
+intptr_t onInitDialog(Window* dialog)
+{
+    catalogConnection->queryBuffer = new Char[kQueryBufferChars]();
+    initDialog(dialog, kMainMenuDialogFlags);
+
+    mainMenu->rowFont = createScreenFont(14, 700, u"Tahoma");
+    setControlFonts(dialog, mainMenu->rowFont, {1007, 1008, 1009, 1010});
+    mainMenu->footerFont = createScreenFont(13, 0, u"Tahoma");
+    setControlFonts(dialog, mainMenu->footerFont, {1023, 1025, 1026});
+
+    if (!openCatalog(*catalogConnection))
+        messageBox(dialog, catalogErrorText(), u"FEHLER", MB_OK | MB_ICONINFORMATION);
+
+    setInputPanelVisibility(false, true);
+    return 0;
+}
+
+intptr_t onCommand(Window* dialog, int id, int code)
+{
+    if (id == IDOK) {
+        endDialog(dialog, 1);
+        return 0;
+    }
+    if (id != kSearchRowButton)
+        reassertFullScreen();
+    if (code != 0) {
+        reassertFullScreen();
+        return 0;
+    }
+    runAction(actionFor(id));
+    return 0;
+}
+
+intptr_t onDrawItem(const DrawItem* item)
+{
+    for (int id : kRowButtons)
+        if (item->id == id) {
+            item->surface->rectangle(item->rect, Pen{Pen::Style::Null, kWhite, 0},
+                                     Brush{Brush::Style::Solid, kWhite});
+            return 1;
+        }
+    return 0;
+}
+
+intptr_t onDestroy()
+{
+    setInputPanelVisibility(false, false);
+    releaseScreenFont(mainMenu->rowFont);
+    releaseScreenFont(mainMenu->footerFont);
+    delete[] catalogConnection->queryBuffer;
+    catalogConnection->queryBuffer = nullptr;
+    releaseScreenObjects();
+    closeCatalog(*catalogConnection);
+    releaseModuleObject(catalogConnection);
+    releaseModuleObject(mainMenu);
+    return 0;
+}
+
+} // namespace
+
+Text catalogErrorText()
+{
+    Text text = u"Die Datenbank kann nicht geöffnet werden. ";
+    text += u"\n\r";
+    text += u"Kontaktieren Sie den Hotline Support unter ";
+    text += u"\n\r";
+    text += VINALIS_SUPPORT_URL;
+    text += u" oder ";
+    text += u"\n\r";
+    text += VINALIS_SUPPORT_PHONE;
+    text += u".";
+    return text;
+}
+
+intptr_t mainMenuDialogProc(Window* dialog, Message message, WParam first, LParam second)
+{
+    mainMenu->dialog = dialog;
+    switch (message) {
+    case WM_INITDIALOG:
+        return onInitDialog(dialog);
+    case WM_COMMAND:
+        return onCommand(dialog, lowWord(first), highWord(first));
+    case WM_DRAWITEM:
+        return onDrawItem(reinterpret_cast<const DrawItem*>(second));
+    case WM_SIZE:
+    case WM_PAINT:
+    case WM_SETTINGCHANGE:
+        reassertFullScreen();
+        return 0;
+    case WM_DESTROY:
+        return onDestroy();
+    default:
+        return 0;
+    }
+}
+
+int entryFunction(ProgramInstance instance, ProgramInstance, const Char*, int)
+{
+    mainMenu->instance = instance;
+    dialogBox(kMainMenuTemplate, nullptr, mainMenuDialogProc, 0);
+    return 0;
+}

@@ -1,0 +1,65 @@
+// app/modules.cpp: the module objects, created in their fixed order.
+//
+// They are defined in this one file so that the order of their creation is
+// the order of the definitions below: the catalogue connection first, the
+// shared services last.
+#include "app/modules.h"
+
+CatalogConnection* catalogConnection = nullptr;
+HelpMenu* helpMenu = nullptr;
+HelpPage* bookmarksHelpPage = nullptr;
+HelpPage* temperatureHelpPage = nullptr;
+HelpPage* grapesHelpPage = nullptr;
+HelpPage* winesHelpPage = nullptr;
+ImprintScreen* imprintScreen = nullptr;
+MainMenu* mainMenu = nullptr;
+SearchForm* searchForm = nullptr;
+GrapeScreen* grapeScreen = nullptr;
+ResultBrowser* resultBrowser = nullptr;
+TemperatureScreen* temperatureScreen = nullptr;
+SharedServices* sharedServices = nullptr;
+
+namespace {
+template <typename T> void create(T*& object)
+{
+    if (!object)
+        object = new T();
+}
+} // namespace
+
+void createModuleObjects()
+{
+    create(catalogConnection);
+    create(helpMenu);
+    create(bookmarksHelpPage);
+    create(temperatureHelpPage);
+    create(grapesHelpPage);
+    create(winesHelpPage);
+    create(imprintScreen);
+    create(mainMenu);
+    create(searchForm);
+    create(grapeScreen);
+    create(resultBrowser);
+    create(temperatureScreen);
+    create(sharedServices);
+}
+
+void releaseScreenObjects()
+{
+    releaseModuleObject(searchForm);
+    releaseModuleObject(sharedServices);
+    releaseModuleObject(resultBrowser);
+    releaseModuleObject(grapeScreen);
+    releaseModuleObject(helpMenu);
+    releaseModuleObject(bookmarksHelpPage);
+    releaseModuleObject(temperatureHelpPage);
+    releaseModuleObject(grapesHelpPage);
+    releaseModuleObject(winesHelpPage);
+    releaseModuleObject(temperatureScreen);
+    releaseModuleObject(imprintScreen);
+}
+
+namespace {
+// Static initialisation creates the objects before the entry function runs.
+const bool moduleObjectsCreated = (createModuleObjects(), true);
+} // namespace

@@ -1,0 +1,76 @@
+// app/shared_services.cpp: input panel, browser launch and the screen
+// conventions shared by every screen.
+#include "app/shared_services.h"
+
+#include "app/modules.h"
+
+using namespace platform;
+
+bool setInputPanelVisibility(int showPanel, int showButton)
+{
+    Window* panel = findWindow(u"SipWndClass");
+    Window* button = findWindow(u"MS_SIPBUTTON");
+    if (panel)
+        showWindow(panel, (showPanel & 0xFF) ? Show::Show : Show::Hide);
+    if (button)
+        showWindow(button, (showButton & 0xFF) ? Show::Show : Show::Hide);
+    return true;
+}
+
+bool openInBrowser(const Text& documentPath)
+{
+    return launchBrowser(documentPath);
+}
+
+void reassertFullScreen()
+{
+    if (mainMenu && mainMenu->dialog)
+        setFullScreen(mainMenu->dialog, SHFS_SHOWSIPBUTTON);
+}
+
+const Font* createScreenFont(int cellHeight, int weight, const char16_t* face)
+{
+    return createFont(cellHeight, weight, face);
+}
+
+void setControlFonts(Window* dialog, const Font* font, std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        sendMessage(dialogItem(dialog, id), WM_SETFONT, reinterpret_cast<WParam>(font), 1);
+}
+
+void releaseScreenFont(const Font*& font)
+{
+    if (!font)
+        return;
+    deleteFont(font);
+    font = nullptr;
+}
+
+intptr_t conventionalScreenProc(Window*& dialogField, Window* dialog, Message message, WParam first, LParam)
+{
+    dialogField = dialog;
+    switch (message) {
+    case WM_INITDIALOG:
+        initDialog(dialog, kScreenDialogFlags);
+        setInputPanelVisibility(false, true);
+        return 0;
+    case WM_COMMAND:
+        if (lowWord(first) == IDOK) {
+            endDialog(dialog, 1);
+            return 0;
+        }
+        reassertFullScreen();
+        return 0;
+    case WM_SIZE:
+    case WM_PAINT:
+    case WM_SETTINGCHANGE:
+        reassertFullScreen();
+        return 0;
+    case WM_DESTROY:
+        dialogField = nullptr;
+        return 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,193 @@
+// data/catalog_connection.cpp: the program's one connection to the catalogue
+// and its three small query operations.
+//
+// The connection and the one recordset on which every query of the program
+// runs live here at module level, beside the CatalogConnection object that
+// the application creates. They are plain objects that live as long as the
+// program, so the pointers that catalogRecordset() and catalogDatabase() hand
+// out stay valid when the catalogue is opened afresh; opening again closes
+// both and opens the connection on the file anew.
+#include "data/catalog_connection.h"
+
+#include "platform/dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+using platform::Char;
+using platform::CursorType;
+using platform::DbResult;
+using platform::LockType;
+using platform::Text;
+
+extern const char16_t kCatalogFileName[] = u"vinalis2008.cdb";
+
+namespace {
+
+// Made on first use, so that no order of static initialisation between the
+// program's modules matters; the connection is made first, so the recordset,
+// which may hold a statement of the connection, is destroyed first at exit.
+platform::Connection& theConnection()
+{
+    static platform::Connection instance;
+    return instance;
+}
+
+platform::Recordset& theRecordset()
+{
+    theConnection();
+    static platform::Recordset instance;
+    return instance;
+}
+
+// Whether openCatalog made the platform objects (closeCatalog reports it).
+bool created = false;
+
+// The tables that every screen relies on; a database without one of them
+// is not the catalogue.
+constexpr const char16_t* kCatalogTables[] = {u"vinalis", u"Land", u"Region", u"Lesezeichen",
+                                              u"Rebsorten"};
+
+// The statement in queryBuffer, read up to its terminator and never past the
+// buffer's end. Empty when there is no buffer.
+Text queryText(const CatalogConnection& catalog)
+{
+    if (catalog.queryBuffer == nullptr) {
+        return {};
+    }
+    size_t length = 0;
+    while (length < static_cast<size_t>(kQueryBufferChars) && catalog.queryBuffer[length] != 0) {
+        ++length;
+    }
+    return Text(catalog.queryBuffer, length);
+}
+
+// Opens the shared recordset with the dynamic cursor and optimistic lock of
+// the three query operations; a failed open leaves it closed.
+bool openQuery(const Text& statement)
+{
+    const DbResult result = theRecordset().open(&theConnection(), statement, CursorType::Dynamic,
+                                           LockType::Optimistic, platform::kCommandUnknown);
+    if (result != DbResult::Ok) {
+        theRecordset().close();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool openCatalog(CatalogConnection& catalog)
+{
+    (void)catalog;
+    // The old recordset and connection go first, whether or not the file
+    // opens again: after a failed open every query reports failure rather
+    // than running on the old file.
+    theRecordset().close();
+    theConnection().close();
+    created = true;
+
+    Text path = platform::moduleFileName();
+    const size_t slash = path.rfind(u'/');
+    path.resize(slash == Text::npos ? 0 : slash + 1);
+    path += kCatalogFileName;
+
+    if (theConnection().open(path) != DbResult::Ok) {
+        return false;
+    }
+    for (const char16_t* table : kCatalogTables) {
+        if (!theConnection().hasTable(table)) {
+            theConnection().close();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool closeCatalog(CatalogConnection& catalog)
+{
+    (void)catalog;
+    if (!created) {
+        return false;
+    }
+    theRecordset().close();
+    theConnection().close();
+    created = false;
+    return true;
+}
+
+bool executeStatement(CatalogConnection& catalog, const Char* statement)
+{
+    (void)catalog;
+    if (statement == nullptr || statement[0] == 0) {
+        return false;
+    }
+    const bool ran = openQuery(Text(statement));
+    theRecordset().close();
+    return !ran;
+}
+
+bool fetchFirstValue(CatalogConnection& catalog, Char* destination, int capacity)
+{
+    if (!openQuery(queryText(catalog))) {
+        return false;
+    }
+    // The open stands on the first row already, so no move is needed.
+    if (theRecordset().isEof()) {
+        theRecordset().close();
+        return true;
+    }
+    const platform::Value value = theRecordset().value(0);
+    theRecordset().close();
+    if (destination == nullptr || capacity <= 0) {
+        return true; // no room even for the terminator: nothing is written
+    }
+    Text text;
+    if (value.kind == platform::Value::Kind::Text) {
+        text = value.text;
+    } else if (value.kind == platform::Value::Kind::Integer) {
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%i", static_cast<int>(value.integer));
+        for (const char* p = digits; *p != 0; ++p) {
+            text += static_cast<Char>(*p);
+        }
+    }
+    const size_t length = std::min(text.size(), static_cast<size_t>(capacity - 1));
+    text.copy(destination, length);
+    destination[length] = 0;
+    return true;
+}
+
+bool fillListFromQuery(CatalogConnection& catalog, platform::Window* comboBox)
+{
+    if (comboBox == nullptr) {
+        return false;
+    }
+    if (!openQuery(queryText(catalog))) {
+        return false;
+    }
+    for (; !theRecordset().isEof(); theRecordset().moveNext()) {
+        const platform::Value value = theRecordset().value(0);
+        if (value.kind == platform::Value::Kind::Text) {
+            platform::listAddString(comboBox, value.text);
+        }
+    }
+    theRecordset().close();
+    return true;
+}
+
+platform::Recordset* catalogRecordset()
+{
+    return theConnection().isOpen() ? &theRecordset() : nullptr;
+}
+
+platform::Connection* catalogDatabase()
+{
+    return theConnection().isOpen() ? &theConnection() : nullptr;
+}
+
+DbResult lastCatalogResult()
+{
+    return theRecordset().openResult();
+}

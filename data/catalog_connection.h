@@ -1,0 +1,54 @@
+// data/catalog_connection.h: the program's one connection to the catalogue.
+//
+// The catalogue file vinalis2008.cdb lies beside the program. Every query of
+// the program runs on the one recordset kept here, one at a time, with its
+// statement in queryBuffer (executeStatement takes its own text).
+#pragma once
+
+#include "platform/database.h"
+#include "platform/window.h"
+
+constexpr int kQueryBufferChars = 5000;
+constexpr int kScratchTextChars = 104;
+extern const char16_t kCatalogFileName[]; // u"vinalis2008.cdb"
+
+struct CatalogConnection {
+    platform::Char scratchText[kScratchTextChars] = {};
+    // The statement that the next query operation runs; allocated by the main
+    // menu when it starts (kQueryBufferChars wide characters) and freed when
+    // it ends. Null before and after.
+    platform::Char* queryBuffer = nullptr;
+};
+
+// Opens the catalogue beside the program. True when the file was opened and
+// holds the catalogue's tables; a missing file, a folder of that name, an
+// empty file, a file that is not a database and one without the tables fail.
+// Never creates a file. Called while open, the new connection replaces the
+// old one, which is released (also when the new open fails: every query then
+// reports failure).
+bool openCatalog(CatalogConnection& catalog);
+// Closes and releases the connection and recordset; false when there was none.
+bool closeCatalog(CatalogConnection& catalog);
+// Runs a statement that returns no rows. Returns true when the engine refused
+// it (or there is no usable connection), false when it ran or the text was
+// empty (then nothing is sent to the engine).
+bool executeStatement(CatalogConnection& catalog, const platform::Char* statement);
+// Runs queryBuffer and writes the first column of the first row into
+// destination (capacity in characters, terminator included): text cut to
+// fit, an integer as its decimal digits, null or empty text as empty text.
+// False when the statement failed (destination unchanged); true otherwise,
+// also when there is no row (destination unchanged).
+bool fetchFirstValue(CatalogConnection& catalog, platform::Char* destination, int capacity);
+// Runs queryBuffer and adds the first column of every row that is a text to
+// the combo box, in row order (a sorted box sorts them). Neither empties the
+// box first nor unscrambles. False when the statement failed.
+bool fillListFromQuery(CatalogConnection& catalog, platform::Window* comboBox);
+
+// The shared recordset and its connection, for the screens that open their
+// own statements on it (the result browser, the entry texts). The recordset
+// is null when the catalogue is not open.
+platform::Recordset* catalogRecordset();
+platform::Connection* catalogDatabase();
+// How the last open of the shared recordset ended (a fault is told apart
+// from a refusal).
+platform::DbResult lastCatalogResult();

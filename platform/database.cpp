@@ -1,0 +1,680 @@
+// platform/database.cpp: the data-access layer over the SQLite C API.
+//
+// A Connection opens an existing catalogue file and teaches the engine the
+// catalogue's dialect: a "german" collation for German dictionary order, and
+// a LIKE with "*" as its only wildcard that ignores case by Unicode's simple
+// case mapping. A Recordset runs one statement and walks its rows.
+//
+// Texts pass with their 16-bit code units unchanged: every single-quoted
+// literal of a statement is cut out of the statement text and bound as a
+// parameter (sqlite3_bind_text16), values are read with
+// sqlite3_column_text16, and LIKE and the collation are registered for
+// UTF-16 so that the engine hands them the stored code units. This holds
+// only in a database whose encoding is UTF-16 (the catalogue files are
+// created with PRAGMA encoding = "UTF-16le"): a UTF-8 database converts every
+// text on its way in and out, and a lone surrogate then becomes U+FFFD.
+// Nothing here changes a file's encoding, which the engine fixes when the
+// file is created.
+#include "platform/database.h"
+#include "platform/text.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// How long a statement waits for a lock that another connection holds before
+// it gives up with SQLITE_BUSY: long enough to ride out a short write by
+// another program, short enough that a locked file never hangs the screens.
+constexpr int kBusyTimeoutMs = 2000;
+
+// Errors of the database itself (its file, its storage, the memory) are
+// faults, after which the caller may open the catalogue afresh; everything
+// else is the engine refusing this one statement.
+DbResult classify(int code)
+{
+    switch (code & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_FULL:
+    case SQLITE_NOMEM:
+        return DbResult::Fault;
+    default:
+        return DbResult::Refused;
+    }
+}
+
+// --- the catalogue's LIKE -----------------------------------------------------
+
+// Reads one code point and moves on; a lone surrogate is read as itself.
+inline char32_t nextCodePoint(const Char*& p, const Char* end)
+{
+    char32_t c = *p++;
+    if (c >= 0xD800 && c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(*p++) - 0xDC00);
+    }
+    return c;
+}
+
+// The case-folded form of a code point: ASCII inline, the rest by ICU.
+inline char32_t fold(char32_t c)
+{
+    if (c < 0x80) {
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    }
+    return lowerCodePoint(c);
+}
+
+// Whether text matches pattern: "*" is any run of code points (also none),
+// every other code point matches itself ignoring case; escape (0 for none)
+// makes the code point after it literal. Greedy matching that returns to the
+// last star on a mismatch is exact for a pattern whose only wildcard is a
+// run, needs no memory and is linear for the common forms "term*" and
+// "*term*" on ordinary text.
+bool likeMatch(const Char* pattern, const Char* patternEnd, const Char* text, const Char* textEnd,
+               char32_t escape)
+{
+    const Char* p = pattern;
+    const Char* s = text;
+    const Char* starPattern = nullptr; // the pattern just after the last star
+    const Char* starText = nullptr;    // where the text stood when that star was met
+    while (true) {
+        if (p < patternEnd) {
+            const Char* before = p;
+            char32_t pc = nextCodePoint(p, patternEnd);
+            bool literal = false;
+            if (escape != 0 && pc == escape) {
+                if (p >= patternEnd) {
+                    return false; // an escape with nothing after it matches nothing
+                }
+                pc = nextCodePoint(p, patternEnd);
+                literal = true;
+            }
+            if (!literal && pc == '*') {
+                starPattern = p;
+                starText = s;
+                continue;
+            }
+            if (s < textEnd) {
+                const Char* textBefore = s;
+                const char32_t sc = nextCodePoint(s, textEnd);
+                if (sc == pc || fold(sc) == fold(pc)) {
+                    continue;
+                }
+                s = textBefore;
+            }
+            p = before;
+        } else if (s >= textEnd) {
+            return true;
+        }
+        // Mismatch (or text left over): let the last star take one more code
+        // point of the text and try again from there.
+        if (starPattern == nullptr || starText >= textEnd) {
+            return false;
+        }
+        nextCodePoint(starText, textEnd);
+        s = starText;
+        p = starPattern;
+    }
+}
+
+// like(pattern, text [, escape]) as the engine calls it for "text LIKE
+// pattern [ESCAPE escape]". The arguments arrive as UTF-16 in native order;
+// a null argument gives null, as the engine's own LIKE does.
+void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    const auto* pattern = static_cast<const Char*>(sqlite3_value_text16(argv[0]));
+    const int patternBytes = sqlite3_value_bytes16(argv[0]);
+    const auto* text = static_cast<const Char*>(sqlite3_value_text16(argv[1]));
+    const int textBytes = sqlite3_value_bytes16(argv[1]);
+    if (pattern == nullptr || text == nullptr) {
+        return;
+    }
+    char32_t escape = 0;
+    if (argc == 3) {
+        const auto* escapeText = static_cast<const Char*>(sqlite3_value_text16(argv[2]));
+        if (escapeText == nullptr) {
+            return;
+        }
+        const Char* end = escapeText + sqlite3_value_bytes16(argv[2]) / 2;
+        const Char* p = escapeText;
+        if (p < end) {
+            escape = nextCodePoint(p, end);
+        }
+        if (p == escapeText || p != end) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+    }
+    sqlite3_result_int(context, likeMatch(pattern, pattern + patternBytes / 2, text,
+                                          text + textBytes / 2, escape)
+                                    ? 1
+                                    : 0);
+}
+
+int germanCollation(void*, int leftBytes, const void* left, int rightBytes, const void* right)
+{
+    return germanCompare(static_cast<const Char*>(left), leftBytes / 2,
+                         static_cast<const Char*>(right), rightBytes / 2);
+}
+
+// --- statement translation ----------------------------------------------------
+
+bool isIdentifierChar(Char c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'_' || c == u'$' || c >= 0x80;
+}
+
+// Copies statement into sql, replacing every single-quoted literal by a
+// numbered parameter "?N" and collecting its text ('' inside stands for one
+// quote) into literals, so that the literal's code units never pass through
+// the engine's parser. Quoted names ("...", `...`, [...]), comments and blob
+// literals (X'..') are copied as they stand, so a quote inside them starts
+// no literal. False when a literal is not closed.
+bool translateStatement(const Text& statement, Text& sql, std::vector<Text>& literals)
+{
+    const size_t length = statement.size();
+    sql.clear();
+    sql.reserve(length + 8);
+    literals.clear();
+    size_t i = 0;
+    while (i < length) {
+        const Char c = statement[i];
+        if (c == u'\'') {
+            const bool blob = i > 0 && (statement[i - 1] == u'x' || statement[i - 1] == u'X') &&
+                              (i < 2 || !isIdentifierChar(statement[i - 2]));
+            Text literal;
+            size_t j = i + 1;
+            bool closed = false;
+            while (j < length) {
+                if (statement[j] == u'\'') {
+                    if (j + 1 < length && statement[j + 1] == u'\'') {
+                        literal.push_back(u'\'');
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                literal.push_back(statement[j]);
+                ++j;
+            }
+            if (!closed) {
+                return false;
+            }
+            if (blob) {
+                sql.append(statement, i, j + 1 - i);
+            } else {
+                literals.push_back(std::move(literal));
+                sql += u'?';
+                for (const char digit : std::to_string(literals.size())) {
+                    sql += static_cast<Char>(digit);
+                }
+                // Keep the parameter apart from a following name or number.
+                if (j + 1 < length && isIdentifierChar(statement[j + 1])) {
+                    sql += u' ';
+                }
+            }
+            i = j + 1;
+            continue;
+        }
+        size_t end = i + 1; // one past the piece copied as it stands
+        if (c == u'"' || c == u'`' || c == u'[') {
+            const Char close = c == u'[' ? u']' : c;
+            end = statement.find(close, i + 1);
+            end = end == Text::npos ? length : end + 1;
+        } else if (c == u'-' && i + 1 < length && statement[i + 1] == u'-') {
+            end = statement.find(u'\n', i + 2);
+            end = end == Text::npos ? length : end + 1;
+        } else if (c == u'/' && i + 1 < length && statement[i + 1] == u'*') {
+            end = statement.find(u"*/", i + 2);
+            end = end == Text::npos ? length : end + 2;
+        }
+        sql.append(statement, i, end - i);
+        i = end;
+    }
+    return true;
+}
+
+int prepare(sqlite3* db, const Text& sql, sqlite3_stmt** stmt, const void** tail)
+{
+    *stmt = nullptr;
+    return sqlite3_prepare16_v2(db, sql.data(), static_cast<int>(sql.size() * sizeof(Char)), stmt,
+                                tail);
+}
+
+int bindLiterals(sqlite3_stmt* stmt, const std::vector<Text>& literals)
+{
+    for (size_t i = 0; i < literals.size(); ++i) {
+        // The texts live as long as the statement (they are kept beside it),
+        // so the engine need not copy them. data() of an empty text is a
+        // valid pointer, so '' binds an empty text, not null.
+        const int rc = sqlite3_bind_text16(stmt, static_cast<int>(i + 1), literals[i].data(),
+                                           static_cast<int>(literals[i].size() * sizeof(Char)),
+                                           SQLITE_STATIC);
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
+int registerCatalogDialect(sqlite3* db)
+{
+    if (db == nullptr) {
+        return SQLITE_MISUSE;
+    }
+    int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+#ifdef SQLITE_INNOCUOUS
+    flags |= SQLITE_INNOCUOUS;
+#endif
+    int rc = sqlite3_create_collation_v2(db, "german", SQLITE_UTF16_ALIGNED, nullptr,
+                                         germanCollation, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
+    }
+    return rc;
+}
+
+// --- Connection -----------------------------------------------------------------
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    close();
+}
+
+DbResult Connection::open(const Text& path, OpenMode mode)
+{
+    (void)mode; // the one mode: read-write, or read-only where the file is
+    close();
+    if (path.empty()) {
+        return DbResult::Fault;
+    }
+    // The engine would create a missing file, take a folder until the first
+    // read and treat an empty file as a new empty database; none of these is
+    // a catalogue, so they are turned away before the engine sees them.
+    std::error_code error;
+    std::filesystem::path file(toUtf8(path));
+    file = std::filesystem::absolute(file, error); // never taken as ":memory:" or a URI
+    if (error || !std::filesystem::is_regular_file(file, error) || error) {
+        return DbResult::Fault;
+    }
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size == 0) {
+        return DbResult::Fault;
+    }
+    sqlite3* db = nullptr;
+    // Without SQLITE_OPEN_CREATE; a write-protected file opens read-only.
+    int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return DbResult::Fault;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (registerCatalogDialect(db) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return DbResult::Fault;
+    }
+    // Opening reads nothing; the first read of the schema tells a database
+    // from another file ("file is not a database").
+    sqlite3_stmt* probe = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(probe);
+    }
+    sqlite3_finalize(probe);
+    if (rc != SQLITE_ROW) {
+        sqlite3_close_v2(db);
+        return DbResult::Fault;
+    }
+    db_ = db;
+    return DbResult::Ok;
+}
+
+void Connection::close()
+{
+    if (db_ != nullptr) {
+        // close_v2: a recordset that still holds a statement keeps the
+        // handle alive until it finalizes it, instead of the close failing.
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+bool Connection::isOpen() const
+{
+    return db_ != nullptr;
+}
+
+bool Connection::hasTable(const Text& name)
+{
+    if (db_ == nullptr) {
+        return false;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    // NOCASE folds ASCII letters, as the engine's own name lookup does.
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') "
+                           "AND name = ?1 COLLATE NOCASE",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    sqlite3_bind_text16(stmt, 1, name.data(), static_cast<int>(name.size() * sizeof(Char)),
+                        SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+sqlite3* Connection::handle() const
+{
+    return db_;
+}
+
+// --- Recordset ------------------------------------------------------------------
+
+struct Recordset::Impl {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    Text sql;                   // the prepared statement's text, literals as parameters
+    std::vector<Text> literals; // the parameters' texts, bound without copying
+    CursorType cursor = CursorType::Dynamic;
+    bool hasColumns = false;
+    bool eof = true;
+    bool counted = false;
+    int32_t count = -1;
+    DbResult stepResult = DbResult::Ok;
+    DbResult openResult = DbResult::Refused;
+
+    // Counts the rows of a static cursor without keeping them and without
+    // moving this recordset: a second statement counts them, by the engine's
+    // count(*) around the statement where that works, which skips the
+    // statement's sorting and its column values, else by stepping a second
+    // copy of the statement through to its end. A statement that writes is
+    // never run a second time, so its count stays unknown (-1).
+    int32_t countRows()
+    {
+        if (!sqlite3_stmt_readonly(stmt)) {
+            return -1;
+        }
+        Text body = sql;
+        while (!body.empty() && (body.back() == u';' || body.back() == u' ' || body.back() == u'\t' ||
+                                 body.back() == u'\r' || body.back() == u'\n')) {
+            body.pop_back();
+        }
+        sqlite3_stmt* counter = nullptr;
+        const void* tail = nullptr;
+        // The line breaks keep a trailing comment of the statement from
+        // swallowing the closing parenthesis.
+        if (prepare(db, u"SELECT count(*) FROM (\n" + body + u"\n)", &counter, &tail) == SQLITE_OK &&
+            counter != nullptr && bindLiterals(counter, literals) == SQLITE_OK &&
+            sqlite3_step(counter) == SQLITE_ROW) {
+            const sqlite3_int64 rows = sqlite3_column_int64(counter, 0);
+            sqlite3_finalize(counter);
+            return rows > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rows);
+        }
+        sqlite3_finalize(counter);
+        counter = nullptr;
+        if (prepare(db, sql, &counter, &tail) != SQLITE_OK || counter == nullptr ||
+            bindLiterals(counter, literals) != SQLITE_OK) {
+            sqlite3_finalize(counter);
+            return -1;
+        }
+        int32_t rows = 0;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(counter)) == SQLITE_ROW) {
+            if (rows < INT32_MAX) {
+                ++rows;
+            }
+        }
+        sqlite3_finalize(counter);
+        return rc == SQLITE_DONE ? rows : -1;
+    }
+
+    void step()
+    {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            eof = false;
+        } else {
+            eof = true;
+            if (rc != SQLITE_DONE) {
+                stepResult = classify(rc);
+            }
+        }
+    }
+};
+
+Recordset::Recordset() : impl_(std::make_unique<Impl>()) {}
+
+Recordset::~Recordset()
+{
+    close();
+}
+
+DbResult Recordset::open(Connection* connection, const Text& statement, CursorType cursor,
+                         LockType lock, int options)
+{
+    // The lock type and the options of the handheld's component have no
+    // counterpart here: every statement may write, and the engine tells the
+    // kind of statement itself.
+    (void)lock;
+    (void)options;
+    close();
+    Impl& d = *impl_;
+    auto fail = [&](DbResult result) {
+        close();
+        d.openResult = result;
+        return result;
+    };
+    if (connection == nullptr || !connection->isOpen() || statement.empty()) {
+        return fail(DbResult::Refused);
+    }
+    Text sql;
+    std::vector<Text> literals;
+    if (!translateStatement(statement, sql, literals)) {
+        return fail(DbResult::Refused); // an unclosed literal
+    }
+    sqlite3* db = connection->handle();
+    sqlite3_stmt* stmt = nullptr;
+    const void* tail = nullptr;
+    int rc = prepare(db, sql, &stmt, &tail);
+    // How much of the text the prepared statement took.
+    size_t used = stmt == nullptr ? 0 : static_cast<size_t>(static_cast<const Char*>(tail) - sql.data());
+    if (rc == SQLITE_ERROR && !literals.empty()) {
+        // Some statements take no parameters where they take literals
+        // (PRAGMA values, column defaults, views); those are tried once more
+        // as they were written, literals and all.
+        sqlite3_finalize(stmt);
+        if (prepare(db, statement, &stmt, &tail) == SQLITE_OK) {
+            rc = SQLITE_OK;
+            used = stmt == nullptr ? 0 : static_cast<size_t>(static_cast<const Char*>(tail) - statement.data());
+            sql = statement;
+            literals.clear();
+        } else {
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+        }
+    }
+    if (rc != SQLITE_OK || stmt == nullptr) {
+        sqlite3_finalize(stmt);
+        return fail(rc == SQLITE_OK ? DbResult::Refused : classify(rc)); // or only a comment
+    }
+    // One statement per open: a second one after it is refused, not run,
+    // so that nothing appended to a statement can run on its own.
+    if (used < sql.size()) {
+        sqlite3_stmt* next = nullptr;
+        const void* nextTail = nullptr;
+        const Text rest = sql.substr(used);
+        const int restRc = prepare(db, rest, &next, &nextTail);
+        const bool more = restRc != SQLITE_OK || next != nullptr;
+        sqlite3_finalize(next);
+        if (more) {
+            sqlite3_finalize(stmt);
+            return fail(DbResult::Refused);
+        }
+    }
+    sql.resize(used);
+    d.db = db;
+    d.stmt = stmt;
+    d.sql = std::move(sql);
+    d.literals = std::move(literals); // moved as a whole: the texts stay where they are
+    d.cursor = cursor;
+    d.stepResult = DbResult::Ok;
+    d.counted = false;
+    d.count = -1;
+    rc = bindLiterals(stmt, d.literals);
+    if (rc != SQLITE_OK) {
+        return fail(DbResult::Refused);
+    }
+    d.hasColumns = sqlite3_column_count(stmt) > 0;
+    if (!d.hasColumns) {
+        // INSERT, DELETE, BEGIN, COMMIT ...: run to the end now.
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            return fail(classify(rc));
+        }
+        sqlite3_reset(stmt);
+        d.eof = true;
+        d.openResult = DbResult::Ok;
+        return DbResult::Ok;
+    }
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        d.eof = false;
+    } else if (rc == SQLITE_DONE) {
+        d.eof = true;
+    } else {
+        return fail(classify(rc));
+    }
+    d.openResult = DbResult::Ok;
+    return DbResult::Ok;
+}
+
+void Recordset::close()
+{
+    Impl& d = *impl_;
+    if (d.stmt != nullptr) {
+        sqlite3_finalize(d.stmt);
+    }
+    d.stmt = nullptr;
+    d.db = nullptr;
+    d.sql.clear();
+    d.literals.clear();
+    d.hasColumns = false;
+    d.eof = true;
+    d.counted = false;
+    d.count = -1;
+}
+
+bool Recordset::isOpen() const
+{
+    return impl_->stmt != nullptr;
+}
+
+void Recordset::moveFirst()
+{
+    Impl& d = *impl_;
+    // A statement without rows has run already and must not run again.
+    if (d.stmt == nullptr || !d.hasColumns) {
+        return;
+    }
+    sqlite3_reset(d.stmt);
+    d.stepResult = DbResult::Ok;
+    d.step();
+}
+
+void Recordset::moveNext()
+{
+    Impl& d = *impl_;
+    if (d.stmt == nullptr || !d.hasColumns || d.eof) {
+        return;
+    }
+    d.step();
+}
+
+bool Recordset::isEof() const
+{
+    return impl_->stmt == nullptr || impl_->eof;
+}
+
+int32_t Recordset::recordCount()
+{
+    Impl& d = *impl_;
+    if (d.stmt == nullptr || d.cursor != CursorType::Static) {
+        return -1;
+    }
+    if (!d.hasColumns) {
+        return 0;
+    }
+    if (!d.counted) {
+        d.count = d.countRows();
+        d.counted = true;
+    }
+    return d.count;
+}
+
+int Recordset::fieldCount() const
+{
+    return impl_->stmt == nullptr ? 0 : sqlite3_column_count(impl_->stmt);
+}
+
+Value Recordset::value(int position) const
+{
+    const Impl& d = *impl_;
+    Value result;
+    if (d.stmt == nullptr || d.eof || position < 0 || position >= sqlite3_column_count(d.stmt)) {
+        return result;
+    }
+    const int type = sqlite3_column_type(d.stmt, position);
+    if (type == SQLITE_NULL) {
+        return result;
+    }
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 number = sqlite3_column_int64(d.stmt, position);
+        if (number >= INT32_MIN && number <= INT32_MAX) {
+            result.kind = Value::Kind::Integer;
+            result.integer = static_cast<int32_t>(number);
+            return result;
+        }
+    }
+    // Text as stored; wide integers, reals and blobs as the engine writes
+    // them as text.
+    const auto* text = static_cast<const Char*>(sqlite3_column_text16(d.stmt, position));
+    const int bytes = sqlite3_column_bytes16(d.stmt, position);
+    result.kind = Value::Kind::Text;
+    if (text != nullptr) {
+        result.text.assign(text, static_cast<size_t>(bytes) / sizeof(Char));
+    }
+    return result;
+}
+
+DbResult Recordset::stepResult() const
+{
+    return impl_->stepResult;
+}
+
+DbResult Recordset::openResult() const
+{
+    return impl_->openResult;
+}
+
+} // namespace platform

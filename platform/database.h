@@ -1,0 +1,114 @@
+// platform/database.h: the data-access layer over SQLite that stands in for
+// the handheld's database component: a connection and a recordset, opened
+// with SQL text in the catalogue's dialect.
+//
+// The dialect: LIKE takes "*" for any run of characters and no other
+// wildcard ("%" and "_" are plain characters), and compares without regard to
+// case (Unicode simple case mapping); names are matched without regard to
+// case and may stand in square brackets or as table.column; ORDER BY on a
+// column declared COLLATE german sorts in German dictionary order. Every
+// text passes with its 16-bit code units unchanged, also in a statement's own
+// quoted literals, which are bound as parameters and never reach the SQL
+// parser.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstdint>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+enum class OpenMode { ReadWrite };
+
+// How an operation ended: done, refused by the engine (a statement it cannot
+// run: bad syntax, no such table, a constraint), or a fault of the database
+// itself (a corrupt file, an I/O error, not a database). Callers that recover
+// from faults (by opening the catalogue again) look at the difference.
+enum class DbResult { Ok, Refused, Fault };
+
+// Registers the catalogue dialect on a connection of the plain SQLite API:
+// the "german" collation (German dictionary order, case ignored) and the
+// LIKE with "*" as its only wildcard. Connection::open does this itself; the
+// catalogue builder and the tests call it on the connections with which they
+// create catalogue files, since a column declared COLLATE german can only be
+// created where the collation is known. Returns an SQLite result code
+// (SQLITE_OK when all was registered).
+int registerCatalogDialect(sqlite3* db);
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens an existing database file for reading and writing (read-only when
+    // the file is). Never creates a file: a missing path, a folder, an empty
+    // file and a file that is not an SQLite database all fail (Fault). A
+    // connection that is open is closed first.
+    DbResult open(const Text& path, OpenMode mode = OpenMode::ReadWrite);
+    void close();
+    bool isOpen() const;
+    // Whether the database has a table of that name (case ignored).
+    bool hasTable(const Text& name);
+    sqlite3* handle() const;
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+enum class CursorType { Dynamic = 2, Static = 3 };
+enum class LockType { ReadOnly = 1, Optimistic = 3 };
+constexpr int kCommandUnknown = 8;
+
+// One value of a field: text, a 32-bit integer, or null.
+struct Value {
+    enum class Kind { Null, Text, Integer } kind = Kind::Null;
+    Text text;
+    int32_t integer = 0;
+    bool isNull() const { return kind == Kind::Null; }
+};
+
+class Recordset {
+public:
+    Recordset();
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // Runs a statement on an open connection. A statement without result
+    // columns (INSERT, DELETE, BEGIN, ...) runs to its end here. A statement
+    // with rows stands on its first row afterwards. Without a connection, or
+    // with a closed one, the result is Refused. Open while open closes first.
+    DbResult open(Connection* connection, const Text& statement, CursorType cursor,
+                  LockType lock, int options = kCommandUnknown);
+    void close();
+    bool isOpen() const;
+
+    void moveFirst();
+    void moveNext();
+    // True when there is no current row (also when not open).
+    bool isEof() const;
+    // The number of rows of a static cursor, -1 for a dynamic one.
+    int32_t recordCount();
+    // The number of columns of the rows.
+    int fieldCount() const;
+    // The value at 0-based position of the current row; null when there is
+    // no current row or no such column. Integers outside 32 bits, reals and
+    // blobs come back as their text.
+    Value value(int position) const;
+    // The fault that ended stepping through the rows, if any.
+    DbResult stepResult() const;
+    // How the last open() ended (Refused before the first open).
+    DbResult openResult() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform

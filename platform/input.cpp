@@ -1,0 +1,203 @@
+// platform/input.cpp: the user's actions as messages to dialog procedures.
+//
+// The one place that decides what a tap, a typed text or a selection sends,
+// shared by the Qt presenter and the scenario runner.
+#include "platform/input.h"
+
+#include "platform/dialog.h"
+#include "platform/host.h"
+#include "platform/surface.h"
+
+#include <algorithm>
+
+namespace platform::input {
+
+namespace {
+
+// Whether the user can reach a control: it and its dialog are shown, enabled,
+// and its dialog is the one that takes input now.
+bool reachable(const Window* control)
+{
+    if (!control || !control->visible || !control->enabled || !control->dialog)
+        return false;
+    Dialog* top = topDialog();
+    return control->dialog == top && !top->ended;
+}
+
+void command(Window* control, uint16_t code)
+{
+    sendMessage(control->dialog, WM_COMMAND, makeWParam(static_cast<uint16_t>(control->id), code),
+                reinterpret_cast<LParam>(control));
+}
+
+} // namespace
+
+Outcome tap(Window* control)
+{
+    if (!reachable(control))
+        return Outcome::NotApplicable;
+    switch (control->controlClass) {
+    case ControlClass::Button:
+        command(control, BN_CLICKED);
+        break;
+    case ControlClass::CheckBox:
+        setCheck(control, control->checked ? Check::Unchecked : Check::Checked);
+        command(control, BN_CLICKED);
+        break;
+    case ControlClass::Static:
+        if (control->hasStyle(SS_NOTIFY))
+            command(control, STN_CLICKED);
+        break;
+    case ControlClass::Edit:
+        command(control, EN_SETFOCUS);
+        break;
+    case ControlClass::ComboBox:
+        command(control, CBN_DROPDOWN);
+        break;
+    default:
+        break;
+    }
+    return Outcome::Applied;
+}
+
+Outcome ok(Dialog* dialog)
+{
+    if (!dialog || dialog != topDialog() || dialog->ended)
+        return Outcome::NotApplicable;
+    sendMessage(dialog, WM_COMMAND, makeWParam(IDOK, 0), 0);
+    return Outcome::Applied;
+}
+
+Outcome type(Window* edit, const Text& text)
+{
+    if (!reachable(edit) || !edit->is(ControlClass::Edit))
+        return Outcome::NotApplicable;
+    command(edit, EN_SETFOCUS);
+    if (!reachable(edit))
+        return Outcome::Applied;
+    setWindowText(edit, text);
+    command(edit, EN_CHANGE);
+    return Outcome::Applied;
+}
+
+Outcome editChanged(Window* edit, const Text& text)
+{
+    if (!reachable(edit) || !edit->is(ControlClass::Edit))
+        return Outcome::NotApplicable;
+    edit->text = text; // the presenter's edit shows it already
+    command(edit, EN_CHANGE);
+    return Outcome::Applied;
+}
+
+Outcome focusEdit(Window* edit)
+{
+    if (!reachable(edit) || !edit->is(ControlClass::Edit))
+        return Outcome::NotApplicable;
+    command(edit, EN_SETFOCUS);
+    return Outcome::Applied;
+}
+
+Outcome select(Window* box, int index)
+{
+    if (!reachable(box) || index < 0 || index >= listCount(box))
+        return Outcome::NotApplicable;
+    listSetCurrentSelection(box, index);
+    if (box->is(ControlClass::ComboBox))
+        command(box, CBN_SELCHANGE);
+    else if (box->hasStyle(LBS_NOTIFY))
+        command(box, LBN_SELCHANGE);
+    return Outcome::Applied;
+}
+
+Outcome selectTreeItem(Window* tree, TreeItem* item)
+{
+    if (!reachable(tree) || !tree->is(ControlClass::TreeView) || !item)
+        return Outcome::NotApplicable;
+    TreeViewNotify notify;
+    notify.header = NotifyHeader{tree, tree->id, TVN_SELCHANGED};
+    notify.oldItem = tree->treeSelected;
+    notify.newItem = item;
+    notify.newItemData = item->data;
+    // The user sees the item, so its ancestors are open.
+    for (TreeItem* parent = item->parent; parent; parent = parent->parent)
+        parent->expanded = true;
+    treeSelectItem(tree, item);
+    sendMessage(tree->dialog, WM_NOTIFY, static_cast<WParam>(tree->id), reinterpret_cast<LParam>(&notify));
+    return Outcome::Applied;
+}
+
+Outcome expandTreeItem(Window* tree, TreeItem* item, bool expanded)
+{
+    if (!reachable(tree) || !item)
+        return Outcome::NotApplicable;
+    treeExpand(item, expanded ? Expand::Expand : Expand::Collapse);
+    return Outcome::Applied;
+}
+
+Outcome selectTab(Window* tabs, int index)
+{
+    if (!reachable(tabs) || !tabs->is(ControlClass::TabControl) || index < 0 ||
+        index >= static_cast<int>(tabs->tabs.size()))
+        return Outcome::NotApplicable;
+    tabSetCurrentSelection(tabs, index);
+    NotifyHeader header{tabs, tabs->id, TCN_SELCHANGE};
+    sendMessage(tabs->dialog, WM_NOTIFY, static_cast<WParam>(tabs->id), reinterpret_cast<LParam>(&header));
+    return Outcome::Applied;
+}
+
+Outcome scroll(Window* bar, uint16_t code, int position)
+{
+    if (!reachable(bar) || !bar->is(ControlClass::ScrollBar))
+        return Outcome::NotApplicable;
+    // The bar itself does not move on line steps: the dialog procedure sets
+    // its position, as the handheld's scroll bars leave it to their owner.
+    int reported = bar->scrollPos;
+    if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK)
+        reported = std::clamp(position, bar->scrollMin, bar->scrollMax);
+    sendMessage(bar->dialog, WM_HSCROLL, makeWParam(code, static_cast<uint16_t>(reported)),
+                reinterpret_cast<LParam>(bar));
+    return Outcome::Applied;
+}
+
+Outcome stylus(Dialog* dialog, int x, int y)
+{
+    if (!dialog || dialog != topDialog() || dialog->ended)
+        return Outcome::NotApplicable;
+    sendMessage(dialog, WM_MOUSEMOVE, 0, makeLParam(static_cast<int16_t>(x), static_cast<int16_t>(y)));
+    return Outcome::Applied;
+}
+
+Outcome paint(Dialog* dialog)
+{
+    if (!dialog || dialog != topDialog() || dialog->ended)
+        return Outcome::NotApplicable;
+    sendMessage(dialog, WM_PAINT, 0, 0);
+    return Outcome::Applied;
+}
+
+} // namespace platform::input
+
+namespace platform {
+
+intptr_t drawOwnerItem(Window* button)
+{
+    if (!button || !button->dialog || (button->style & 0xF) != BS_OWNERDRAW || !button->visible)
+        return 0;
+    Dialog* dialog = button->dialog;
+    DrawItem item;
+    item.id = button->id;
+    item.item = button;
+    item.surface = dialog->surface.get();
+    item.rect = button->rect;
+    return sendMessage(dialog, WM_DRAWITEM, static_cast<WParam>(button->id), reinterpret_cast<LParam>(&item));
+}
+
+bool staticColors(Window* control, StaticColors& colors)
+{
+    if (!control || !control->dialog)
+        return false;
+    return sendMessage(control->dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WParam>(&colors),
+                       reinterpret_cast<LParam>(control)) != 0;
+}
+
+} // namespace platform

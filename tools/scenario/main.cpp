@@ -1,0 +1,86 @@
+// tools/scenario/main.cpp: vinalis-scenario, the scenario runner: plays a
+// scenario of user actions and checks against the real screens through the
+// scripted driver, and writes the transcript to standard output.
+//
+//   vinalis-scenario [--program-dir DIR] [--shots DIR] [--browser PROGRAM] FILE
+#include "app/main_menu.h"
+#include "app/modules.h"
+#include "platform/script/scenario.h"
+#include "vinalis_settings.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+int runProgram()
+{
+    static const char instanceTag = 0;
+    createModuleObjects();
+    return entryFunction(&instanceTag, nullptr, u"", 0);
+}
+
+int usage(const char* message)
+{
+    std::cerr << "vinalis-scenario: " << message << "\n"
+              << "usage: vinalis-scenario [--program-dir DIR] [--shots DIR] [--browser PROGRAM] FILE\n";
+    return platform::script::kUsageError;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    platform::script::ScenarioOptions options;
+    options.programDirectory = VINALIS_PROGRAM_DIR;
+    std::string file;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc)
+                return false;
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "--program-dir") {
+            if (!value(options.programDirectory))
+                return usage("--program-dir needs a directory");
+        } else if (arg == "--shots") {
+            if (!value(options.shotsDirectory))
+                return usage("--shots needs a directory");
+        } else if (arg == "--browser") {
+            if (!value(options.browserProgram))
+                return usage("--browser needs a program");
+        } else if (arg == "-" || arg.empty() || arg[0] != '-') {
+            if (!file.empty())
+                return usage("only one scenario file");
+            file = arg;
+        } else {
+            return usage(("unknown option " + arg).c_str());
+        }
+    }
+    if (file.empty())
+        return usage("no scenario file");
+    options.fileName = file;
+
+    std::string text;
+    if (file == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            return usage(("cannot read " + file).c_str());
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // No window: the screens are drawn offscreen, for "shot" only, at scale 1.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QT_SCALE_FACTOR", "1", 1);
+    QApplication application(argc, argv);
+    return platform::script::runScenario(options, text, runProgram, std::cout);
+}
