@@ -68,7 +68,7 @@ Text queryText(const CatalogConnection& catalog)
 bool openQuery(const Text& statement)
 {
     const DbResult result = theRecordset().open(&theConnection(), statement, CursorType::Dynamic,
-                                           LockType::Optimistic, platform::kCommandUnknown);
+                                                LockType::Optimistic, platform::kCommandUnknown);
     if (result != DbResult::Ok) {
         theRecordset().close();
         return false;

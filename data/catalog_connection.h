@@ -36,17 +36,21 @@ bool executeStatement(CatalogConnection& catalog, const platform::Char* statemen
 // Runs queryBuffer and writes the first column of the first row into
 // destination (capacity in characters, terminator included): text cut to
 // fit, an integer as its decimal digits, null or empty text as empty text.
-// False when the statement failed (destination unchanged); true otherwise,
-// also when there is no row (destination unchanged).
+// False when the statement failed or there is no queryBuffer (destination
+// unchanged); true otherwise, also when there is no row (destination
+// unchanged). A capacity below 1 writes nothing.
 bool fetchFirstValue(CatalogConnection& catalog, platform::Char* destination, int capacity);
 // Runs queryBuffer and adds the first column of every row that is a text to
 // the combo box, in row order (a sorted box sorts them). Neither empties the
-// box first nor unscrambles. False when the statement failed.
+// box first nor unscrambles. False when the statement failed, or when there
+// is no box or no queryBuffer (then nothing runs).
 bool fillListFromQuery(CatalogConnection& catalog, platform::Window* comboBox);
 
 // The shared recordset and its connection, for the screens that open their
-// own statements on it (the result browser, the entry texts). The recordset
-// is null when the catalogue is not open.
+// own statements on it (the result browser, the entry texts). Both are null
+// when the catalogue is not open; otherwise they are the same objects for
+// the whole run (openCatalog closes the recordset and opens the connection
+// anew, it does not replace the objects).
 platform::Recordset* catalogRecordset();
 platform::Connection* catalogDatabase();
 // How the last open of the shared recordset ended (a fault is told apart

@@ -21,8 +21,10 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -64,71 +66,173 @@ inline char32_t nextCodePoint(const Char*& p, const Char* end)
     return c;
 }
 
-// The case-folded form of a code point: ASCII inline, the rest by ICU.
+// Steps back over one code point, never before begin; pairs are read the
+// same way as nextCodePoint reads them.
+inline void previousCodePoint(const Char*& p, const Char* begin)
+{
+    --p;
+    if (*p >= 0xDC00 && *p <= 0xDFFF && p > begin && p[-1] >= 0xD800 && p[-1] <= 0xDBFF) {
+        --p;
+    }
+}
+
+// The simple lower-case mapping of a code point (lowerCodePoint), with the
+// texts of the catalogue's usual letters answered inline: ASCII, and Latin-1,
+// whose capitals U+00C0..U+00DE (but U+00D7) map 0x20 up and whose other
+// characters map to themselves.
 inline char32_t fold(char32_t c)
 {
     if (c < 0x80) {
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+        return (c >= 'A' && c <= 'Z') ? c + 0x20 : c;
+    }
+    if (c < 0x100) {
+        return (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 0x20 : c;
     }
     return lowerCodePoint(c);
 }
 
-// Whether text matches pattern: "*" is any run of code points (also none),
-// every other code point matches itself ignoring case; escape (0 for none)
-// makes the code point after it literal. Greedy matching that returns to the
-// last star on a mismatch is exact for a pattern whose only wildcard is a
-// run, needs no memory and is linear for the common forms "term*" and
-// "*term*" on ordinary text.
-bool likeMatch(const Char* pattern, const Char* patternEnd, const Char* text, const Char* textEnd,
-               char32_t escape)
-{
-    const Char* p = pattern;
-    const Char* s = text;
-    const Char* starPattern = nullptr; // the pattern just after the last star
-    const Char* starText = nullptr;    // where the text stood when that star was met
-    while (true) {
-        if (p < patternEnd) {
-            const Char* before = p;
-            char32_t pc = nextCodePoint(p, patternEnd);
+// A LIKE pattern made ready for matching: its code points lower-cased once,
+// cut at the stars into the runs of plain code points between them.
+struct LikePattern {
+    Text source;       // the pattern as given, to tell whether it changed
+    char32_t escape = 0;
+    bool valid = true; // false: an escape with nothing after it (matches nothing)
+    bool anyStar = false;
+    bool leadingStar = false;
+    bool trailingStar = false;
+    std::vector<char32_t> codePoints;                 // all runs, one after another
+    std::vector<std::pair<uint32_t, uint32_t>> runs;  // [begin, end) in codePoints
+
+    LikePattern(const Char* pattern, const Char* end, char32_t escapeCodePoint)
+        : source(pattern, end), escape(escapeCodePoint)
+    {
+        codePoints.reserve(source.size());
+        uint32_t runBegin = 0;
+        bool lastWasStar = false;
+        const Char* p = pattern;
+        while (p < end) {
+            char32_t c = nextCodePoint(p, end);
             bool literal = false;
-            if (escape != 0 && pc == escape) {
-                if (p >= patternEnd) {
-                    return false; // an escape with nothing after it matches nothing
+            if (escape != 0 && c == escape) {
+                if (p >= end) {
+                    valid = false;
+                    return;
                 }
-                pc = nextCodePoint(p, patternEnd);
+                c = nextCodePoint(p, end);
                 literal = true;
             }
-            if (!literal && pc == '*') {
-                starPattern = p;
-                starText = s;
+            if (!literal && c == '*') {
+                if (!anyStar && codePoints.empty()) {
+                    leadingStar = true;
+                }
+                anyStar = true;
+                if (codePoints.size() > runBegin) {
+                    runs.emplace_back(runBegin, static_cast<uint32_t>(codePoints.size()));
+                }
+                runBegin = static_cast<uint32_t>(codePoints.size());
+                lastWasStar = true;
                 continue;
             }
-            if (s < textEnd) {
-                const Char* textBefore = s;
-                const char32_t sc = nextCodePoint(s, textEnd);
-                if (sc == pc || fold(sc) == fold(pc)) {
-                    continue;
-                }
-                s = textBefore;
-            }
-            p = before;
-        } else if (s >= textEnd) {
-            return true;
+            codePoints.push_back(fold(c));
+            lastWasStar = false;
         }
-        // Mismatch (or text left over): let the last star take one more code
-        // point of the text and try again from there.
-        if (starPattern == nullptr || starText >= textEnd) {
+        if (codePoints.size() > runBegin || !anyStar) {
+            runs.emplace_back(runBegin, static_cast<uint32_t>(codePoints.size()));
+        }
+        trailingStar = lastWasStar;
+    }
+
+    bool sameAs(const Char* pattern, const Char* end, char32_t escapeCodePoint) const
+    {
+        return escape == escapeCodePoint && source.size() == static_cast<size_t>(end - pattern) &&
+               std::char_traits<Char>::compare(source.data(), pattern, source.size()) == 0;
+    }
+
+    // Whether the run matches the text at p (within limit); after it, p
+    // stands behind the matched code points.
+    bool matchAt(const std::pair<uint32_t, uint32_t>& run, const Char*& p, const Char* limit) const
+    {
+        for (uint32_t i = run.first; i < run.second; ++i) {
+            if (p >= limit || fold(nextCodePoint(p, limit)) != codePoints[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Whether text matches: a first run without a star before it must stand
+    // at the start, a last run without a star after it at the end, and the
+    // runs between are found one after the other, each at its leftmost place
+    // (which is exact when the only wildcard is "any run"). No memory is
+    // taken, and every code point of the text is looked at about once.
+    bool matches(const Char* text, const Char* end) const
+    {
+        if (!valid) {
             return false;
         }
-        nextCodePoint(starText, textEnd);
-        s = starText;
-        p = starPattern;
+        const Char* s = text;
+        if (!anyStar) {
+            return matchAt(runs.front(), s, end) && s == end;
+        }
+        size_t first = 0;
+        size_t last = runs.size();
+        if (!leadingStar && first < last) {
+            if (!matchAt(runs[first], s, end)) {
+                return false;
+            }
+            ++first;
+        }
+        const Char* limit = end;
+        if (!trailingStar && first < last) {
+            const auto& run = runs[last - 1];
+            const Char* tail = end;
+            for (uint32_t i = run.first; i < run.second; ++i) {
+                if (tail <= s) {
+                    return false;
+                }
+                previousCodePoint(tail, s);
+            }
+            const Char* p = tail;
+            if (!matchAt(run, p, end)) {
+                return false;
+            }
+            limit = tail;
+            --last;
+        }
+        for (size_t r = first; r < last; ++r) {
+            const auto& run = runs[r];
+            const char32_t head = codePoints[run.first];
+            const std::pair<uint32_t, uint32_t> rest(run.first + 1, run.second);
+            bool found = false;
+            while (s < limit) {
+                if (fold(nextCodePoint(s, limit)) != head) {
+                    continue;
+                }
+                const Char* p = s;
+                if (matchAt(rest, p, limit)) {
+                    s = p;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                return false;
+            }
+        }
+        return true;
     }
+};
+
+void deleteLikePattern(void* pattern)
+{
+    delete static_cast<LikePattern*>(pattern);
 }
 
 // like(pattern, text [, escape]) as the engine calls it for "text LIKE
 // pattern [ESCAPE escape]". The arguments arrive as UTF-16 in native order;
-// a null argument gives null, as the engine's own LIKE does.
+// a null argument gives null, as the engine's own LIKE does. The prepared
+// pattern is kept with the statement while the pattern stays the same (a
+// literal, bound as a parameter), so a scan over many rows prepares it once.
 void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     const auto* pattern = static_cast<const Char*>(sqlite3_value_text16(argv[0]));
@@ -154,10 +258,20 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
             return;
         }
     }
-    sqlite3_result_int(context, likeMatch(pattern, pattern + patternBytes / 2, text,
-                                          text + textBytes / 2, escape)
-                                    ? 1
-                                    : 0);
+    const Char* patternEnd = pattern + patternBytes / 2;
+    auto* kept = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
+    if (kept != nullptr && kept->sameAs(pattern, patternEnd, escape)) {
+        sqlite3_result_int(context, kept->matches(text, text + textBytes / 2) ? 1 : 0);
+        return;
+    }
+    auto* prepared = new (std::nothrow) LikePattern(pattern, patternEnd, escape);
+    if (prepared == nullptr) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    sqlite3_result_int(context, prepared->matches(text, text + textBytes / 2) ? 1 : 0);
+    // Handed over after use: the engine may delete it at once.
+    sqlite3_set_auxdata(context, 0, prepared, deleteLikePattern);
 }
 
 int germanCollation(void*, int leftBytes, const void* left, int rightBytes, const void* right)

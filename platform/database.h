@@ -84,6 +84,10 @@ public:
     // columns (INSERT, DELETE, BEGIN, ...) runs to its end here. A statement
     // with rows stands on its first row afterwards. Without a connection, or
     // with a closed one, the result is Refused. Open while open closes first.
+    // One statement per open: a text holding a second statement after the
+    // first, an empty text and a literal that is never closed are Refused
+    // and nothing of them runs. An error found while stepping to the first
+    // row counts as the open's result (the recordset is then closed).
     DbResult open(Connection* connection, const Text& statement, CursorType cursor,
                   LockType lock, int options = kCommandUnknown);
     void close();
@@ -93,7 +97,10 @@ public:
     void moveNext();
     // True when there is no current row (also when not open).
     bool isEof() const;
-    // The number of rows of a static cursor, -1 for a dynamic one.
+    // The number of rows of a static cursor, -1 for a dynamic one. Counted
+    // on first call by a second statement, without moving this recordset
+    // and without keeping rows; -1 also for a statement that writes (it is
+    // never run twice) and when counting fails.
     int32_t recordCount();
     // The number of columns of the rows.
     int fieldCount() const;

@@ -155,11 +155,11 @@ bool initDialog(Window* dialog, uint32_t flags)
         return false;
     auto* d = static_cast<Dialog*>(dialog);
     d->shellFlags = flags;
-    if (flags & SHIDIF_SIPDOWN) {
+    // The panel goes down with the dialog's set-up; the presenter shows it
+    // with the dialog's change below. It is not a request of the screen's to
+    // the input-panel service, so no panel notice is given.
+    if (flags & SHIDIF_SIPDOWN)
         state().panelShown = false;
-        if (state().host)
-            state().host->inputPanelChanged(state().panelShown, state().buttonShown);
-    }
     if (flags & SHIDIF_SIZEDLGFULLSCREEN) {
         d->fullScreen = true;
         d->rect = Rect{0, 0, kClientWidth, kClientHeight};

@@ -157,9 +157,11 @@ void Surface::rectangle(const Rect& rect, const Pen& pen, const Brush& brush)
 bool Surface::drawBitmap(int bitmapId, int x, int y, int srcX, int srcY, int width, int height)
 {
     // Loaded outside the lock: the bitmap cache has a lock of its own.
-    const QImage bitmap = bitmapImage(bitmapId);
+    QImage bitmap = bitmapImage(bitmapId);
     if (bitmap.isNull())
         return false;
+    if (bitmap.format() != QImage::Format_RGB32)
+        bitmap = bitmap.convertToFormat(QImage::Format_RGB32);
     std::lock_guard lock(mutex_);
     Impl& s = *impl_;
     // The part of the requested band that lies inside the bitmap ...
@@ -170,10 +172,8 @@ bool Surface::drawBitmap(int bitmapId, int x, int y, int srcX, int srcY, int wid
     if (!isEmpty(source) && !isEmpty(target)) {
         const int fromX = source.x + (target.x - (x + source.x - srcX));
         const int fromY = source.y + (target.y - (y + source.y - srcY));
-        const QImage rgb = bitmap.format() == QImage::Format_RGB32 ? bitmap
-                                                                   : bitmap.convertToFormat(QImage::Format_RGB32);
         for (int row = 0; row < target.height; ++row) {
-            const auto* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(fromY + row)) + fromX;
+            const auto* from = reinterpret_cast<const QRgb*>(bitmap.constScanLine(fromY + row)) + fromX;
             auto* to = reinterpret_cast<QRgb*>(s.image.scanLine(target.y + row)) + target.x;
             std::copy(from, from + target.width, to);
         }

@@ -198,6 +198,16 @@ TEST_F(DatabaseTest, LikeTakesStarAsItsOnlyWildcardAndIgnoresCase)
         {Text(u"\xD800"), Text(u"\xDC00"), 0},
         {Text(u"x\xDC00\xD800y"), Text(u"*\xDC00\xD800*"), 1},
         {u"x\U0001F377y", u"*\U0001F377*", 1},
+        {u"x\U0001F377", u"*\U0001F377", 1},
+        {u"ab", u"ab*b", 0},                 // start and end may not share a character
+        {u"abb", u"ab*b", 1},
+        {u"a", u"a*a", 0},
+        {u"aXa", u"a*X*a", 1},
+        {Text(u"a\xD83D"), Text(u"*\xD83D"), 1},
+        // Half of a pair is not a character of the text.
+        {u"\U0001F600", Text(u"*\xDE00"), 0},
+        {u"\U0001F600", Text(u"\xD83D*"), 0},
+        {u"a\U0001F377b", Text(u"*\xDF77*"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::toUtf8(c.text) + " LIKE " + platform::toUtf8(c.pattern));
@@ -212,7 +222,11 @@ TEST_F(DatabaseTest, LikeTakesStarAsItsOnlyWildcardAndIgnoresCase)
     EXPECT_EQ(single(u"SELECT 'a*' LIKE 'a\\*' ESCAPE '\\'").integer, 1);
     EXPECT_EQ(single(u"SELECT 'ab' LIKE 'a\\*' ESCAPE '\\'").integer, 0);
     EXPECT_EQ(single(u"SELECT 'ab' LIKE 'a*' ESCAPE '\\'").integer, 1);
+    EXPECT_EQ(single(u"SELECT 'a\\' LIKE 'a\\' ESCAPE '\\'").integer, 0); // escape with nothing after it
     EXPECT_EQ(run(u"SELECT 'ab' LIKE 'a*' ESCAPE 'xy'"), DbResult::Refused);
+    // A pattern that changes from row to row.
+    EXPECT_EQ(column(u"SELECT count(*) FROM Land WHERE Bezeichnung LIKE substr(Bezeichnung, 1, 2) || '*'"),
+              std::vector<Text>{u"7"});
 }
 
 TEST_F(DatabaseTest, LikeFiltersRowsByPrefixAndContainedTerm)
@@ -480,16 +494,19 @@ TEST_F(DatabaseTest, CorruptOrTruncatedFileIsAFault)
     const fs::path truncated = dir / "truncated.cdb";
     fs::copy_file(file, truncated);
     fs::resize_file(truncated, fs::file_size(file) / 2);
+    // The engine may notice on opening or only on reading the missing pages;
+    // either way it is a fault.
     Connection cut;
-    if (cut.open(pathText(truncated)) == DbResult::Ok) {
-        DbResult result = rs.open(&cut, u"SELECT k, s FROM Gross", CursorType::Dynamic, LockType::Optimistic);
+    DbResult result = cut.open(pathText(truncated));
+    if (result == DbResult::Ok) {
+        result = rs.open(&cut, u"SELECT k, s FROM Gross", CursorType::Dynamic, LockType::Optimistic);
         for (; result == DbResult::Ok && !rs.isEof(); rs.moveNext()) {
         }
         if (result == DbResult::Ok) {
             result = rs.stepResult();
         }
-        EXPECT_EQ(result, DbResult::Fault);
     }
+    EXPECT_EQ(result, DbResult::Fault);
 }
 
 TEST_F(DatabaseTest, LockedDatabaseRefusesInsteadOfHanging)

@@ -5,6 +5,7 @@
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/resources.h"
+#include "platform/surface.h"
 
 #include <gtest/gtest.h>
 
@@ -260,8 +261,14 @@ TEST(UnitScale, TemplatesMapToPixels)
 {
     DialogTemplate small{1, u"", u"Tahoma", 8, {0, 0, 157, 157}, 0, {}};
     const UnitScale s = unitScaleFor(small);
-    EXPECT_EQ(s.toPixels({6, 6, 39, 138}).width, 58);
-    EXPECT_EQ(s.toPixels({6, 6, 39, 138}).height, 225);
+    const Rect picture = s.toPixels({6, 6, 39, 138});
+    EXPECT_EQ(picture.x, 9);
+    EXPECT_EQ(picture.y, 10);
+    // Edges are rounded, so controls that touch in units touch in pixels.
+    const Rect above = s.toPixels({49, 34, 107, 14});
+    const Rect below = s.toPixels({49, 48, 107, 76});
+    EXPECT_EQ(above.y + above.height, below.y);
+    EXPECT_LE(s.toPixels(small.rect).width, kClientWidth);
     // A 16-point template is twice as large, then scaled to fit 240 x 268.
     DialogTemplate large{2, u"", u"Tahoma", 16, {0, 0, 77, 91}, 0, {}};
     const Rect whole = unitScaleFor(large).toPixels({0, 0, 77, 91});

@@ -58,7 +58,8 @@ TEST(GermanCompare, DictionaryOrderWithUmlautsBesideTheirBaseLetters)
         {u"Ähre", u"Ahz", -1},
         {u"Apfel", u"Äpfel", -1}, // the plain letter first when all else is equal
         {u"müller", u"Müller", 0}, // case ignored
-        {u"Straße", u"Strasse", 0},
+        {u"Maßband", u"Massel", -1}, // ß counts as ss
+        {u"Straße", u"Strasse", 1},   // and comes after it when all else is equal
         {u"Strasse", u"Strasze", -1},
         {u"", u"a", -1},
         {u"Wein", u"Wein", 0},

@@ -23,7 +23,7 @@
 
 namespace platform::script {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 bool splitLine(const std::string& line, std::vector<Word>& words, std::string& message)
 {
@@ -204,7 +204,7 @@ public:
             ended_ = true;
             exitCode_ = exitCode;
             flushPanel();
-            emit({{"event", "exit"}, {"code", exitCode}});
+            record({{"event", "exit"}, {"code", exitCode}});
             while (!stopping_ && next_ < lines_.size())
                 playLine(lines_[next_++]);
         }
@@ -229,7 +229,7 @@ public:
     {
         flushPanel();
         const bool yesNo = (flags & 0xF) == MB_YESNO;
-        emit({{"event", "box"}, {"caption", toUtf8(caption)}, {"text", toUtf8(text)},
+        record({{"event", "box"}, {"caption", toUtf8(caption)}, {"text", toUtf8(text)},
               {"buttons", yesNo ? "yesno" : "ok"}, {"icon", iconName(flags)}});
         OpenBox saved = box_;
         box_ = OpenBox{true, caption, text, flags, 0};
@@ -249,14 +249,14 @@ public:
     void dialogCreated(Dialog* dialog) override
     {
         flushPanel();
-        emit({{"event", "open"}, {"template", dialog->templateId},
+        record({{"event", "open"}, {"template", dialog->templateId},
               {"owner", dialog->owner ? json(dialog->owner->templateId) : json(nullptr)}});
     }
 
     void dialogDestroyed(Dialog* dialog, intptr_t result) override
     {
         flushPanel();
-        emit({{"event", "close"}, {"template", dialog->templateId}, {"result", result}});
+        record({{"event", "close"}, {"template", dialog->templateId}, {"result", result}});
     }
 
     void inputPanelChanged(bool, bool) override
@@ -272,13 +272,13 @@ public:
         json t = nullptr;
         if (window && window->dialog)
             t = window->dialog->templateId;
-        emit({{"event", "fullscreen"}, {"window", t}});
+        record({{"event", "fullscreen"}, {"window", t}});
     }
 
     void debugLine(const Text& text) override
     {
         flushPanel();
-        emit({{"event", "debug"}, {"text", toUtf8(text)}});
+        record({{"event", "debug"}, {"text", toUtf8(text)}});
     }
 
     bool launchBrowser(const Text& path) override
@@ -288,21 +288,21 @@ public:
         if (!options_.browserProgram.empty())
             ok = QProcess::startDetached(QString::fromStdString(options_.browserProgram),
                                          QStringList{QString::fromStdU16String(path)});
-        emit({{"event", "browser"}, {"path", toUtf8(path)}, {"ok", ok}});
+        record({{"event", "browser"}, {"path", toUtf8(path)}, {"ok", ok}});
         return ok;
     }
 
     uint64_t now() override { return now_; }
 
 private:
-    void emit(const json& event) { out_ << event.dump() << '\n'; }
+    void record(const json& event) { out_ << event.dump() << '\n'; }
 
     void flushPanel()
     {
         if (!panelPending_)
             return;
         panelPending_ = false;
-        emit({{"event", "panel"}, {"panel", state().panelShown}, {"button", state().buttonShown}});
+        record({{"event", "panel"}, {"panel", state().panelShown}, {"button", state().buttonShown}});
     }
 
     // Ends the run: every open dialog is closed as at process end.
@@ -317,7 +317,7 @@ private:
     void error(const Line& line, const std::string& message)
     {
         flushPanel();
-        emit({{"event", "error"}, {"line", line.number}, {"message", message}});
+        record({{"event", "error"}, {"line", line.number}, {"message", message}});
         status_ = kUsageError;
         stop();
     }
@@ -325,7 +325,7 @@ private:
     void fail(const Line& line, const json& expected, const json& actual)
     {
         flushPanel();
-        emit({{"event", "fail"}, {"line", line.number}, {"expected", expected}, {"actual", actual}});
+        record({{"event", "fail"}, {"line", line.number}, {"expected", expected}, {"actual", actual}});
         status_ = kExpectFailed;
         stop();
     }
@@ -437,7 +437,7 @@ private:
             error(line, "the message box has no button " + which);
             return;
         }
-        emit({{"event", "answer"}, {"button", which}});
+        record({{"event", "answer"}, {"button", which}});
         box_.answer = result;
     }
 
@@ -590,7 +590,7 @@ private:
         if (top)
             for (const auto& c : top->controls)
                 controls.push_back(controlJson(*c));
-        emit({{"event", "dump"}, {"template", dialogTemplateJson(top)},
+        record({{"event", "dump"}, {"template", dialogTemplateJson(top)},
               {"title", top ? json(toUtf8(top->text)) : json(nullptr)}, {"stack", stack}, {"controls", controls}});
     }
 
@@ -724,6 +724,9 @@ int runScenario(const ScenarioOptions& options, const std::string& scenarioText,
     int number = 0;
     while (std::getline(in, text)) {
         ++number;
+        const size_t first = text.find_first_not_of(" \t\r");
+        if (first == std::string::npos || text[first] == '#')
+            continue;
         Line line;
         line.number = number;
         std::string message;
@@ -731,8 +734,6 @@ int runScenario(const ScenarioOptions& options, const std::string& scenarioText,
             transcript << json({{"event", "error"}, {"line", number}, {"message", message}}).dump() << '\n';
             return kUsageError;
         }
-        if (line.words.empty() || (!line.words[0].quoted && line.words[0].text[0] == '#'))
-            continue;
         bool known = false;
         for (const char* verb : kVerbs)
             known = known || line.words[0].text == verb;

@@ -1,0 +1,83 @@
+// platform/qt/device_window.h: the handheld's screen as a Qt window.
+//
+// The window is the 240 x 320 device screen: a title bar with the top
+// dialog's title and, for a full-screen dialog, its OK button; the client
+// area with the dialog's surface under a real Qt widget for every control;
+// a menu bar with the input panel's button; the input panel, an on-screen
+// German keyboard, over the lower client area; and message boxes over the
+// whole screen. What the user does there reaches the dialog procedures
+// through platform::input, exactly as the scenario runner's lines do.
+//
+// The window only shows the platform state (platform/host.h); the host tells
+// it what changed (QtHost), and it never turns a change of the model back
+// into a message to a dialog procedure.
+#pragma once
+
+#include "platform/host.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// A message box as the screen shows it.
+struct MessageBoxView {
+    Text caption;
+    Text text;
+    uint32_t flags = MB_OK; // MB_OK or MB_YESNO, and an MB_ICON* icon
+};
+
+class DeviceWindow : public QWidget {
+public:
+    explicit DeviceWindow(QWidget* parent = nullptr);
+    ~DeviceWindow() override;
+    DeviceWindow(const DeviceWindow&) = delete;
+    DeviceWindow& operator=(const DeviceWindow&) = delete;
+
+    // The dialog on the screen: the newest open dialog that has been shown
+    // (a dialog in its initialisation is not on the screen yet), or null.
+    Dialog* shownDialog() const;
+
+    // Brings the whole screen up to date with the platform state at once:
+    // the dialog shown, every control, the title, the menu bar and the panel.
+    // Owner-drawn buttons are painted (WM_DRAWITEM) when their dialog is put
+    // on the screen.
+    void syncNow();
+
+    // Notices from the host. A change of the dialogs rebuilds the screen at
+    // once; a change of one window is shown when the program next waits.
+    void dialogsChanged();
+    void windowChanged(Window* window);
+    void inputPanelChanged();
+
+    // Shows a message box over the screen and waits, in a nested event loop,
+    // until the user answers it: IDOK, or IDYES / IDNO for MB_YESNO.
+    int runMessageBox(const MessageBoxView& box);
+    // Shows a message box without waiting (for pictures of the screen);
+    // closeMessageBox() takes it away again.
+    void showMessageBox(const MessageBoxView& box);
+    void closeMessageBox();
+    // Answers the message box that runMessageBox() waits for, as if the user
+    // had pressed that button; nothing when no box is open.
+    void answerMessageBox(int answer);
+    bool messageBoxOpen() const;
+
+    // Called after every user input has been delivered to a dialog
+    // procedure, so that the host can end the modal loops of ended dialogs.
+    void setInputDelivered(std::function<void()> callback);
+    // Called (from the event loop) when the user closes the window.
+    void setCloseRequested(std::function<void()> callback);
+
+    // The window's inner state, known only to its implementation.
+    struct Impl;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace platform

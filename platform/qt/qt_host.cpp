@@ -1,0 +1,142 @@
+// platform/qt/qt_host.cpp: the host of the program users run.
+#include "platform/qt/qt_host.h"
+
+#include "platform/qt/device_window.h"
+
+#include <QEventLoop>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <iostream>
+
+namespace platform {
+
+QtHost::QtHost(DeviceWindow& window) : window_(window)
+{
+    clock_.start();
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, &window_, [this] { runTimers(); });
+    window_.setInputDelivered([this] { checkEnded(); });
+    window_.setCloseRequested([this] { closeRequested(); });
+}
+
+QtHost::~QtHost()
+{
+    window_.setInputDelivered(nullptr);
+    window_.setCloseRequested(nullptr);
+}
+
+void QtHost::runModalLoop(Dialog* dialog)
+{
+    if (closing_) {
+        endDialog(dialog, 0);
+        return;
+    }
+    QEventLoop loop;
+    loops_.push_back(Loop{dialog, &loop});
+    while (!dialog->ended)
+        loop.exec();
+    loops_.erase(std::remove_if(loops_.begin(), loops_.end(), [&](const Loop& l) { return l.loop == &loop; }),
+                 loops_.end());
+}
+
+void QtHost::checkEnded()
+{
+    for (const Loop& l : loops_)
+        if (l.dialog->ended)
+            l.loop->quit();
+}
+
+int QtHost::messageBox(Dialog*, const Text& caption, const Text& text, uint32_t flags)
+{
+    const int closedAnswer = (flags & 0xF) == MB_YESNO ? IDNO : IDOK;
+    if (closing_)
+        return closedAnswer;
+    const int answer = window_.runMessageBox(MessageBoxView{caption, text, flags});
+    return closing_ ? closedAnswer : answer;
+}
+
+void QtHost::dialogCreated(Dialog*)
+{
+    // A dialog in its initialisation is not on the screen yet.
+}
+
+void QtHost::dialogShown(Dialog*)
+{
+    window_.dialogsChanged();
+}
+
+void QtHost::dialogDestroyed(Dialog*, intptr_t)
+{
+    window_.dialogsChanged();
+}
+
+void QtHost::windowChanged(Window* window)
+{
+    window_.windowChanged(window);
+}
+
+void QtHost::inputPanelChanged(bool, bool)
+{
+    window_.inputPanelChanged();
+}
+
+void QtHost::debugLine(const Text& text)
+{
+    std::cerr << toUtf8(text) << std::endl;
+}
+
+bool QtHost::launchBrowser(const Text& documentPath)
+{
+    return QProcess::startDetached(QStringLiteral("xdg-open"), QStringList{QString::fromStdU16String(documentPath)});
+}
+
+uint64_t QtHost::now()
+{
+    return static_cast<uint64_t>(clock_.elapsed());
+}
+
+void QtHost::timersChanged()
+{
+    if (!inTimers_)
+        armTimer();
+}
+
+void QtHost::armTimer()
+{
+    const uint64_t due = nextTimerDue();
+    if (due == UINT64_MAX) {
+        timer_.stop();
+        return;
+    }
+    const uint64_t current = now();
+    const uint64_t wait = due > current ? due - current : 0;
+    timer_.start(static_cast<int>(std::min<uint64_t>(wait, 24u * 3600u * 1000u)));
+}
+
+void QtHost::runTimers()
+{
+    // A timer callback that waits for the user (a message box) runs the event
+    // loop, in which this timer must not fire into the same run again.
+    if (inTimers_)
+        return;
+    inTimers_ = true;
+    runDueTimers(now());
+    inTimers_ = false;
+    checkEnded();
+    armTimer();
+}
+
+void QtHost::closeRequested()
+{
+    closing_ = true;
+    // An open message box ends first; messageBox() then answers as for a closed window.
+    window_.answerMessageBox(IDOK);
+    endAllDialogs();
+    checkEnded();
+}
+
+} // namespace platform
