@@ -16,6 +16,7 @@
 // Nothing here changes a file's encoding, which the engine fixes when the
 // file is created.
 #include "platform/database.h"
+#include "platform/host.h"
 #include "platform/text.h"
 
 #include <sqlite3.h>
@@ -35,6 +36,19 @@ namespace {
 // it gives up with SQLITE_BUSY: long enough to ride out a short write by
 // another program, short enough that a locked file never hangs the screens.
 constexpr int kBusyTimeoutMs = 2000;
+
+// How many steps of the engine's virtual machine a statement runs between two
+// busy ticks (platform::busyTick): often enough that a host can show the
+// search animation's frames while a long search holds the user-interface
+// thread, rarely enough to cost nothing measurable. The host decides by its
+// clock whether a tick does anything.
+constexpr int kBusyTickSteps = 1000;
+
+int busyTickHandler(void*)
+{
+    busyTick();
+    return 0; // never interrupts the statement
+}
 
 // Errors of the database itself (its file, its storage, the memory) are
 // faults, after which the caller may open the catalogue afresh; everything
@@ -395,6 +409,15 @@ int registerCatalogDialect(sqlite3* db)
 #endif
     int rc = sqlite3_create_collation_v2(db, "german", SQLITE_UTF16_ALIGNED, nullptr,
                                          germanCollation, nullptr);
+    // The catalogue declares its sorted text columns COLLATE NOCASE, a
+    // collation that every SQLite shell knows, so the file stays readable
+    // and sortable there; on the program's own connections NOCASE means
+    // German dictionary order. The catalogue has no index on such a column,
+    // which would otherwise be read in an order it was not built in.
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF16_ALIGNED, nullptr,
+                                         germanCollation, nullptr);
+    }
     if (rc == SQLITE_OK) {
         rc = sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
     }
@@ -441,6 +464,7 @@ DbResult Connection::open(const Text& path, OpenMode mode)
         return DbResult::Fault;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_progress_handler(db, kBusyTickSteps, busyTickHandler, nullptr);
     if (registerCatalogDialect(db) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return DbResult::Fault;

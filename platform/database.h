@@ -6,7 +6,10 @@
 // wildcard ("%" and "_" are plain characters), and compares without regard to
 // case (Unicode simple case mapping); names are matched without regard to
 // case and may stand in square brackets or as table.column; ORDER BY on a
-// column declared COLLATE german sorts in German dictionary order. Every
+// column declared COLLATE NOCASE (or COLLATE german) sorts in German
+// dictionary order: on the program's connections NOCASE is replaced by the
+// German order, while a plain SQLite shell still reads and sorts the file
+// with its own NOCASE. Every
 // text passes with its 16-bit code units unchanged, also in a statement's own
 // quoted literals, which are bound as parameters and never reach the SQL
 // parser.
@@ -31,8 +34,8 @@ enum class OpenMode { ReadWrite };
 enum class DbResult { Ok, Refused, Fault };
 
 // Registers the catalogue dialect on a connection of the plain SQLite API:
-// the "german" collation (German dictionary order, case ignored) and the
-// LIKE with "*" as its only wildcard. Connection::open does this itself; the
+// the "german" collation (German dictionary order, case ignored), the same
+// order under the name NOCASE, and the LIKE with "*" as its only wildcard. Connection::open does this itself; the
 // catalogue builder and the tests call it on the connections with which they
 // create catalogue files, since a column declared COLLATE german can only be
 // created where the collation is known. Returns an SQLite result code

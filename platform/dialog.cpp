@@ -172,6 +172,20 @@ bool initDialog(Window* dialog, uint32_t flags)
     return true;
 }
 
+void updateWindow(Window* window)
+{
+    Window* dialog = window ? window->dialog : nullptr;
+    if (!isOpen(dialog) || !state().host)
+        return;
+    state().host->paintNow(static_cast<Dialog*>(dialog));
+}
+
+void busyTick()
+{
+    if (Host* host = state().host)
+        host->busyTick();
+}
+
 bool setFullScreen(Window* window, uint32_t flags)
 {
     if (!window)

@@ -22,6 +22,15 @@ intptr_t dialogBox(int templateId, Window* owner, DialogProc proc, LParam param)
 // being handled is done. False for a window that is not an open dialog.
 bool endDialog(Window* dialog, intptr_t result);
 
+// Paints a window's dialog at once, as the handheld does for an update of a
+// window whose whole area was invalidated: the host shows the current model
+// of the dialog now, not only when the program next waits for the user, and
+// handles no user input on the way. For a screen that must show something
+// (the search animation's picture) before long work on the user-interface
+// thread. Nothing happens for a window that is not in an open dialog, or on
+// a host without a screen.
+void updateWindow(Window* window);
+
 // The shell's full-screen set-up of a dialog (flags SHIDIF_*): the dialog
 // fills the screen under the title bar, which gets an OK button sending
 // WM_COMMAND IDOK. The dialog receives WM_SIZE.

@@ -44,6 +44,13 @@ public:
 
     // Whether the shell windows of the input panel exist on this host.
     virtual bool hasInputPanel() { return true; }
+
+    // updateWindow(): show the dialog's current model now, handling no input.
+    virtual void paintNow(Dialog* dialog) { (void)dialog; }
+    // busyTick(): the user-interface thread is busy in a long statement and
+    // no event loop runs; show what other threads drew on control surfaces
+    // since (the search animation), handling no input and sending no message.
+    virtual void busyTick() {}
 };
 
 struct TimerEntry {
@@ -78,6 +85,12 @@ uint64_t nextTimerDue();
 // Runs the callback of every timer due at or before now, in order of time;
 // a timer's next due time is its due time plus its period.
 void runDueTimers(uint64_t now);
+
+// Called by the data-access layer every few thousand steps of a running
+// statement, on the thread that runs it; passes on to the host's busyTick(),
+// which decides how often it acts and does nothing off the user-interface
+// thread. Without a host nothing happens.
+void busyTick();
 
 // Ends every open dialog, newest first, as the platform does when the
 // process ends: each modal loop returns with result 0.

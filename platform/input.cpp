@@ -6,6 +6,7 @@
 
 #include "platform/dialog.h"
 #include "platform/host.h"
+#include "platform/resources.h"
 #include "platform/surface.h"
 
 #include <algorithm>
@@ -100,6 +101,9 @@ Outcome focusEdit(Window* edit)
 Outcome select(Window* box, int index)
 {
     if (!reachable(box) || index < 0 || index >= listCount(box))
+        return Outcome::NotApplicable;
+    // A list box without selection only shows its rows.
+    if (box->is(ControlClass::ListBox) && box->hasStyle(LBS_NOSEL))
         return Outcome::NotApplicable;
     listSetCurrentSelection(box, index);
     if (box->is(ControlClass::ComboBox))

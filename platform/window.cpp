@@ -7,6 +7,7 @@
 
 #include "platform/dialog.h"
 #include "platform/host.h"
+#include "platform/surface.h"
 
 #include <algorithm>
 
@@ -86,6 +87,22 @@ void setWindowFont(Window* window, const Font* font, Redraw redraw)
     window->font = font;
     if (redraw == Redraw::Yes)
         changed(window);
+}
+
+std::shared_ptr<Surface> controlSurface(Window* control)
+{
+    if (!control || !control->is(ControlClass::Static) || (control->style & 0x1F) != SS_BITMAP)
+        return nullptr;
+    if (!control->pictureSurface) {
+        // It starts as the picture the control shows, so that showing the
+        // surface instead of the bitmap changes nothing until it is drawn on.
+        auto surface = std::make_shared<Surface>(control->rect.width, control->rect.height, kWhite);
+        if (control->bitmap)
+            surface->drawBitmap(control->bitmap, 0, 0);
+        control->pictureSurface = std::move(surface);
+        changed(control);
+    }
+    return control->pictureSurface;
 }
 
 intptr_t sendMessage(Window* window, Message message, WParam first, LParam second)

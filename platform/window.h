@@ -56,6 +56,9 @@ struct Window {
     const Font* font = nullptr;
 
     int bitmap = 0;          // static picture: resource id of the bitmap shown, 0 for none
+    // static picture: its own drawing surface (controlSurface), shown in place
+    // of the bitmap once it exists; null until then
+    std::shared_ptr<Surface> pictureSurface;
     bool checked = false;    // check box
 
     // combo box and list box
@@ -107,6 +110,16 @@ void showWindow(Window* window, Show show);
 enum class Redraw { No, Yes };
 // WM_SETFONT: the control draws its text in that font from now on.
 void setWindowFont(Window* window, const Font* font, Redraw redraw);
+// A picture static's own drawing surface, as large as the control, which the
+// presenters show in place of its bitmap: the search animation draws its
+// frames on it from a thread of its own. Made on the first call, white with
+// the control's bitmap copied to its top-left corner, and kept as long as the
+// control; the host is told, so that it shows the surface from then on. Call
+// it on the user-interface thread; drawing on the surface is safe from any
+// thread (platform/surface.h), and whoever holds the pointer keeps the
+// surface alive, also after the control has gone. Null for a null window and
+// for every window that is not a picture static (SS_BITMAP).
+std::shared_ptr<Surface> controlSurface(Window* control);
 // Sends a message to a dialog's procedure (controls ignore messages here);
 // returns the procedure's result, 0 for a window without procedure.
 intptr_t sendMessage(Window* window, Message message, WParam first, LParam second);

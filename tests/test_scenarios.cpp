@@ -4,7 +4,8 @@
 // A scenario NAME.scn is played in a fresh program directory; its expected
 // transcript is NAME.expected, where $PROGRAM_DIR stands for that directory.
 // Lines of the scenario starting with "#!" set the case up:
-//   #! catalogue: tiny | none    the tiny catalogue beside the program (default tiny)
+//   #! catalogue: NAME | none    the catalogue built from tests/catalogs/NAME
+//                                beside the program (default tiny), or none
 //   #! status: N                 the expected exit status (default 0)
 // With VINALIS_UPDATE_EXPECTED=1 in the environment the expected files are
 // written from the actual transcripts instead (for writing new cases; read
@@ -76,8 +77,9 @@ TEST_P(Scenario, TranscriptMatches)
 {
     const std::string name = GetParam();
     const std::string scenario = readFile(kScenarioDir / (name + ".scn"));
-    const auto catalog = directive(scenario, "catalogue", "tiny") == "none" ? fixture::Catalog::None
-                                                                             : fixture::Catalog::Tiny;
+    std::string catalog = directive(scenario, "catalogue", "tiny");
+    if (catalog == "none")
+        catalog.clear();
     const int expectedStatus = std::stoi(directive(scenario, "status", "0"));
     const fs::path programDir = fixture::makeProgramDirectory("scenario-" + name, catalog);
 

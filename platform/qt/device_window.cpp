@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QEventLoop>
 #include <QGroupBox>
@@ -206,6 +207,7 @@ struct DeviceWindow::Impl {
     int pendingInputs = 0;
     uint64_t shownGeneration = 0;
     QTimer pollTimer;
+    QElapsedTimer busyClock; // since the last repaint of drawn pictures while busy
 
     QEventLoop* boxLoop = nullptr;
     int boxAnswer = IDOK;
@@ -871,8 +873,10 @@ private:
 
 // A picture static: its bitmap at its natural size, pixels as they are (no
 // smoothing when the screen is zoomed), inside a sunken 1-px frame for a
-// picture with border or sunken edge. Once the dialog has drawn over it (the
-// search animation), the dialog's surface shows through instead.
+// picture with border or sunken edge. Once the control has a surface of its
+// own (controlSurface: the search animation draws its frames there), that
+// surface is shown instead; once the dialog has drawn over a picture without
+// one, the dialog's surface shows through.
 class Picture : public QWidget {
 public:
     Picture(QWidget* parent, Impl* impl, ControlRef ref, bool notifies)
@@ -897,14 +901,29 @@ public:
             update();
         }
     }
+    void setSurface(std::shared_ptr<Surface> surface)
+    {
+        if (surface != surface_) {
+            surface_ = std::move(surface);
+            update();
+        }
+    }
+    // Whether the control's own surface was drawn on since it was painted.
+    bool surfaceChanged() const { return surface_ && surface_->generation() != paintedGeneration_; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         const int inset = framed_ ? 1 : 0;
-        if (!overdrawn_ && !image_.isNull())
+        if (surface_) {
+            // The generation before the copy: a frame drawn meanwhile is
+            // painted by the next look.
+            paintedGeneration_ = surface_->generation();
+            p.drawImage(QPoint(inset, inset), surface_->image());
+        } else if (!overdrawn_ && !image_.isNull()) {
             p.drawImage(QPoint(inset, inset), image_);
+        }
         if (framed_) {
             const int right = width() - 1;
             const int bottom = height() - 1;
@@ -937,6 +956,8 @@ private:
     QImage image_;
     bool framed_ = false;
     bool overdrawn_ = false;
+    std::shared_ptr<Surface> surface_;
+    uint64_t paintedGeneration_ = 0;
     std::unique_ptr<QMouseEvent> shifted_;
 };
 
@@ -1404,6 +1425,7 @@ void DeviceWindow::Impl::refresh(View& view)
         view.overdrawn = false;
         view.checkedGeneration = surface() ? surface()->generation() : 0;
         static_cast<Picture*>(w)->set(c->bitmap ? bitmapImage(c->bitmap) : QImage(), framed, false);
+        static_cast<Picture*>(w)->setSurface(c->pictureSurface);
         break;
     }
     case Kind::OwnerDrawn:
@@ -1584,6 +1606,11 @@ void DeviceWindow::Impl::updateChrome()
 
 void DeviceWindow::Impl::pollSurface()
 {
+    // Pictures with surfaces of their own are drawn on from other threads.
+    for (View& view : views)
+        if (view.kind == Kind::Picture && view.control->visible &&
+            static_cast<Picture*>(view.widget)->surfaceChanged())
+            view.widget->update();
     Surface* s = surface();
     if (!s)
         return;
@@ -1655,6 +1682,30 @@ void DeviceWindow::syncNow()
         for (auto& view : d.views)
             d.dirty.insert(view.control);
     d.flush();
+}
+
+void DeviceWindow::paintNow()
+{
+    Impl& d = *impl_;
+    if (d.built != d.shownDialog())
+        d.rebuild();
+    d.flush();
+    if (isVisible())
+        repaint();
+}
+
+void DeviceWindow::repaintDrawnPictures()
+{
+    Impl& d = *impl_;
+    if (d.busyClock.isValid() && d.busyClock.elapsed() < kSurfacePollMs)
+        return;
+    d.busyClock.start();
+    if (!isVisible())
+        return;
+    for (Impl::View& view : d.views)
+        if (view.kind == Impl::Kind::Picture && view.widget->isVisible() &&
+            static_cast<Picture*>(view.widget)->surfaceChanged())
+            view.widget->repaint();
 }
 
 void DeviceWindow::dialogsChanged()
@@ -1734,6 +1785,11 @@ void DeviceWindow::answerMessageBox(int answer)
 bool DeviceWindow::messageBoxOpen() const
 {
     return impl_->boxOpen;
+}
+
+bool DeviceWindow::hasPendingWork() const
+{
+    return impl_->pendingInputs > 0 || impl_->syncScheduled;
 }
 
 void DeviceWindow::setInputDelivered(std::function<void()> callback)

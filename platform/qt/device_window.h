@@ -46,6 +46,17 @@ public:
     // on the screen.
     void syncNow();
 
+    // Brings the screen up to date with the platform state and paints it at
+    // once, without returning to the event loop and without delivering input
+    // (updateWindow() in a dialog procedure).
+    void paintNow();
+    // Repaints at once every picture whose own surface (controlSurface) was
+    // drawn on since it was last painted, and nothing else: called while a
+    // long statement holds the user-interface thread, so that the search
+    // animation's frames reach the screen. Acts at most once per poll period
+    // of the surfaces; cheap when nothing changed.
+    void repaintDrawnPictures();
+
     // Notices from the host. A change of the dialogs rebuilds the screen at
     // once; a change of one window is shown when the program next waits.
     void dialogsChanged();
@@ -63,6 +74,10 @@ public:
     // had pressed that button; nothing when no box is open.
     void answerMessageBox(int answer);
     bool messageBoxOpen() const;
+
+    // Whether inputs wait to be delivered or changes to be shown; they are
+    // done when the event loop next runs.
+    bool hasPendingWork() const;
 
     // Called after every user input has been delivered to a dialog
     // procedure, so that the host can end the modal loops of ended dialogs.

@@ -16,6 +16,9 @@ int runGui(int argc, char** argv, int (*entryFunction)())
         qputenv("QT_SCALE_FACTOR", QByteArray("2"));
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vinalis"));
+    // Closing the window ends the dialogs one by one (QtHost); the program
+    // ends when its main menu has ended, not when the window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     platform::DeviceWindow window;
     platform::QtHost host(window);

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
 #include <iostream>
@@ -37,8 +38,14 @@ void QtHost::runModalLoop(Dialog* dialog)
     }
     QEventLoop loop;
     loops_.push_back(Loop{dialog, &loop});
-    while (!dialog->ended)
+    while (!dialog->ended) {
         loop.exec();
+        // Only checkEnded() quits the loop of a dialog that goes on; a loop
+        // that returns otherwise was ended by the application quitting, and
+        // every dialog ends as when the window is closed.
+        if (!dialog->ended)
+            closeRequested();
+    }
     loops_.erase(std::remove_if(loops_.begin(), loops_.end(), [&](const Loop& l) { return l.loop == &loop; }),
                  loops_.end());
 }
@@ -128,6 +135,18 @@ void QtHost::runTimers()
     inTimers_ = false;
     checkEnded();
     armTimer();
+}
+
+void QtHost::paintNow(Dialog*)
+{
+    window_.paintNow();
+}
+
+void QtHost::busyTick()
+{
+    if (QThread::currentThread() != window_.thread())
+        return;
+    window_.repaintDrawnPictures();
 }
 
 void QtHost::closeRequested()

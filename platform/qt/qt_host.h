@@ -51,6 +51,13 @@ public:
     uint64_t now() override;
     void timersChanged() override;
 
+    // updateWindow(): the window shows the model now and paints at once.
+    void paintNow(Dialog* dialog) override;
+    // While a long statement holds the user-interface thread: the window
+    // repaints the pictures whose own surfaces were drawn on (the search
+    // animation), without handling input. Off that thread it does nothing.
+    void busyTick() override;
+
     // The user closed the window: every open dialog ends, as at process end.
     void closeRequested();
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 namespace fixture {
 
@@ -35,30 +36,21 @@ bool runSql(const fs::path& path, const std::string& sql)
     return rc == SQLITE_OK;
 }
 
-bool writeTinyCatalog(const fs::path& path)
+bool buildCatalog(const std::string& sourceName, const fs::path& out)
 {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-    return runSql(path, R"sql(
-PRAGMA encoding = "UTF-16le";
-CREATE TABLE Land (ID_LAND INTEGER PRIMARY KEY, Bezeichnung TEXT, Kennung TEXT);
-CREATE TABLE Region (ID_REGION INTEGER PRIMARY KEY, Kennung TEXT, Regio_Lang TEXT);
-CREATE TABLE Rebsorten (ID INTEGER PRIMARY KEY, Rebsorte TEXT, Farbe TEXT, Beschreibung TEXT);
-CREATE TABLE Lesezeichen (id_vinalis INTEGER, Beschreibung TEXT, Notiz TEXT);
-CREATE TABLE vinalis (ID INTEGER PRIMARY KEY, Name TEXT, STICHWORT TEXT, Stichwort_Klein TEXT);
-INSERT INTO Land VALUES (1, 'Deutschland', 'D'), (2, 'Österreich', 'A');
-INSERT INTO Region VALUES (1, 'D', 'Mosel'), (2, 'A', 'Wachau');
-INSERT INTO vinalis VALUES (1, 'Riesling', 'Riesling', 'riesling'), (2, 'Grüner Veltliner', 'Grüner Veltliner', 'grüner veltliner');
-)sql");
+    const fs::path source = fs::path(VINALIS_TEST_CATALOGS) / sourceName;
+    const std::string command = std::string("\"") + VINALIS_CATALOG_TOOL + "\" build \"" + source.string() +
+                                "\" \"" + out.string() + "\" 2>&1";
+    return std::system(command.c_str()) == 0;
 }
 
-fs::path makeProgramDirectory(const std::string& name, Catalog catalog)
+fs::path makeProgramDirectory(const std::string& name, const std::string& catalogName)
 {
     fs::path dir = freshDirectory(name);
     fs::create_directories(dir / "ratgeber");
     std::ofstream(dir / "ratgeber" / "menu.htm") << "<html><body>Ratgeber</body></html>\n";
-    if (catalog == Catalog::Tiny)
-        writeTinyCatalog(dir / "vinalis2008.cdb");
+    if (!catalogName.empty() && !buildCatalog(catalogName, dir / "vinalis2008.cdb"))
+        throw std::runtime_error("cannot build the test catalogue " + catalogName);
     return dir;
 }
 

@@ -1,13 +1,13 @@
-// tools/pictures/make_pictures.cpp: draws the main menu's four row pictures.
+// tools/pictures/make_pictures.cpp: draws the program's pictures.
 //
-// The main menu shows a picture at the left of each of its four rows. They
-// are drawn here with antialiasing rather than kept only as edited files, so
-// that anyone can make them again and get the same pixels:
+// The pictures among the resources are drawn here with antialiasing rather
+// than kept only as edited files, so that anyone can make them again and get
+// the same pixels:
 //
 //   vinalis-make-pictures <directory>
 //
-// writes 105.png to 108.png into that directory (normally resources/bitmaps),
-// each 60 x 50 pixels in 24-bit colour:
+// writes them into that directory (normally resources/bitmaps). The main
+// menu's four row pictures are 60 x 50 pixels in 24-bit colour:
 //
 //   105  an open book with a red ribbon      row "Lesezeichen"
 //   106  a bunch of grapes with a leaf       row "Rebsorten"
@@ -19,8 +19,24 @@
 // presenter shows the screen zoomed. Coordinates are in pixels of the
 // 60 x 50 picture; outlines of 1 pixel sit on half-pixel positions where a
 // sharp edge matters.
+//
+// The serving-temperature screen and the imprint have pictures of their own
+// sizes (see the comments at their drawings below):
+//
+//   131  the thermometer chart, 58 x 225, 256 colours
+//   144  the scroll's lower roll, 160 x 24
+//   145  the scroll's upper roll, 160 x 23
+//   146  the parchment between the rolls, 160 x 123
+//   134  the imprint's logo strip, 275 x 52, 256 colours
+//
+// Their lettering is DejaVu Sans, loaded from the file that Debian's
+// fonts-dejavu-core installs, so that the same glyphs are drawn wherever the
+// generator runs; without that file the generator refuses to write them.
 #include <QColor>
 #include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -29,9 +45,14 @@
 #include <QRadialGradient>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 

@@ -1,0 +1,116 @@
+// data/text_codec.cpp: the catalogue's text scramble and the doubling of
+// single quotes, on 16-bit text.
+#include "data/text_codec.h"
+
+#include "vinalis_settings.h"
+
+#include <cstdint>
+
+using platform::Char;
+using platform::Text;
+
+namespace {
+
+// The two constants are a setting of the installation; only their low 16 bits
+// take part, as the scramble works on 16-bit characters.
+constexpr uint16_t kAddend = static_cast<uint16_t>(VINALIS_SCRAMBLE_ADDEND);
+constexpr uint16_t kMask = static_cast<uint16_t>(VINALIS_SCRAMBLE_MASK);
+
+size_t lengthOf(const Char* text)
+{
+    size_t n = 0;
+    while (text[n] != 0) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+Char scrambleChar(Char clear)
+{
+    return static_cast<Char>(static_cast<uint16_t>((clear ^ kMask) + kAddend));
+}
+
+Char unscrambleChar(Char stored)
+{
+    return static_cast<Char>(static_cast<uint16_t>(stored - kAddend) ^ kMask);
+}
+
+void scrambleText(Char* text)
+{
+    if (text == nullptr) {
+        return;
+    }
+    const size_t n = lengthOf(text);
+    for (size_t i = 0; i < n; ++i) {
+        text[i] = scrambleChar(text[i]);
+    }
+}
+
+void unscrambleText(Char* text)
+{
+    if (text == nullptr) {
+        return;
+    }
+    const size_t n = lengthOf(text);
+    for (size_t i = 0; i < n; ++i) {
+        text[i] = unscrambleChar(text[i]);
+    }
+}
+
+void scrambleText(Text& text)
+{
+    for (Char& c : text) {
+        c = scrambleChar(c);
+    }
+}
+
+void unscrambleText(Text& text)
+{
+    for (Char& c : text) {
+        c = unscrambleChar(c);
+    }
+}
+
+void doubleQuotes(Text& text)
+{
+    size_t i = text.find(u'\'');
+    while (i != Text::npos) {
+        text.insert(i, 1, u'\'');
+        i = text.find(u'\'', i + 2);
+    }
+}
+
+bool doubleQuotes(Char* text, size_t capacity)
+{
+    if (text == nullptr || capacity == 0) {
+        return false;
+    }
+    size_t length = 0;
+    size_t quotes = 0;
+    while (length < capacity && text[length] != 0) {
+        if (text[length] == u'\'') {
+            ++quotes;
+        }
+        ++length;
+    }
+    if (length == capacity) {
+        return false; // no terminator within the buffer
+    }
+    if (length + quotes + 1 > capacity) {
+        return false;
+    }
+    // Move from the end towards the start, so each character is moved once
+    // and every quote lands twice, the terminator first of all.
+    size_t to = length + quotes;
+    text[to] = 0;
+    for (size_t from = length; from > 0; --from) {
+        const Char c = text[from - 1];
+        text[--to] = c;
+        if (c == u'\'') {
+            text[--to] = c;
+        }
+    }
+    return true;
+}

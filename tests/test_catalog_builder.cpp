@@ -1,0 +1,676 @@
+// tests/test_catalog_builder.cpp: the catalogue builder vinalis-catalog, run
+// as the editors run it, on small sources written by the tests: refusals of
+// bad sources, the layout of the built file as the screens read it, searches
+// through the program's data-access layer, the plain sqlite3 shell, the
+// export round trip and the generator.
+#include "data/schema.h"
+#include "data/text_codec.h"
+#include "platform/database.h"
+#include "platform/text.h"
+#include "temp_catalog.h"
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+using platform::Text;
+using testing_support::makeTempDir;
+using testing_support::pathText;
+using testing_support::readBytes;
+
+// --- running the tool -------------------------------------------------------------
+
+std::string shellQuote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output; // stdout and stderr together
+};
+
+RunResult run(const std::string& program, const std::vector<std::string>& args)
+{
+    std::string command = shellQuote(program);
+    for (const auto& arg : args) {
+        command += " " + shellQuote(arg);
+    }
+    command += " 2>&1";
+    RunResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    char chunk[4096];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+        result.output.append(chunk, n);
+    }
+    const int status = ::pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+RunResult tool(const std::vector<std::string>& args)
+{
+    return run(VINALIS_CATALOG_TOOL, args);
+}
+
+// --- sources ------------------------------------------------------------------------
+
+// A source folder as file name (relative) -> array of rows.
+using Source = std::map<std::string, json>;
+
+Source goodSource()
+{
+    Source source;
+    source["laender/laender.json"] = json::parse(R"([
+      {"Land": "D", "Bezeichnung": "Deutschland"},
+      {"Land": "P", "Bezeichnung": "Portugal"},
+      {"Land": "A", "Bezeichnung": "Österreich"},
+      {"Land": "NZ", "Bezeichnung": "Neuseeland"}
+    ])");
+    source["regionen/regionen.json"] = json::parse(R"([
+      {"ID_REGION": 1, "Land": "D", "Regio_Lang": "Mosel"},
+      {"ID_REGION": 2, "Land": "D", "Regio_Lang": "Pfalz"},
+      {"ID_REGION": 3, "Land": "A", "Regio_Lang": "Wachau"},
+      {"ID_REGION": 4, "Land": "NZ", "Regio_Lang": "Marlborough"},
+      {"ID_REGION": 5, "Land": "NZ", "Regio_Lang": "Hawke's Bay"}
+    ])");
+    source["weine/d.json"] = json::parse(R"([
+      {"ID": 10, "Stichwort": "Riesling Kabinett", "Zusatz": "Mosel", "Land": "D", "Region": "Mosel",
+       "Weiss": 1, "Trocken": 1, "Qualitaet1": 2, "Qualitaet2": 6,
+       "Jahrgaenge": {"normal": [1998, 2000, 2005], "klassisch": [2004]},
+       "Beschreibung": "Ein leichter, rassiger Weißwein mit feiner Säure. Er duftet nach grünem Apfel und Pfirsich."},
+      {"ID": 14, "Stichwort": "Pfälzer Dornfelder", "Land": "D", "Region": "Pfalz", "Rot": 1, "Lieblich": 1,
+       "Qualitaet1": 1, "Beschreibung": "Tiefdunkel, samtig und voller Kirschfrucht."}
+    ])");
+    source["weine/a.json"] = json::parse(R"([
+      {"ID": 11, "Stichwort": "Grüner Veltliner", "Name": null, "Land": "A", "Region": "Wachau",
+       "Weiss": 1, "Beschreibung": null},
+      {"ID": 12, "Stichwort": "Österreichischer Sekt", "Land": "A", "Schaeumend": 1, "Suess": 1, "Rose": 1,
+       "Braun": 1, "BaldigerVerbrauch": 1, "OhneJahresangabe": 1, "Qualitaet1": 8, "Qualitaet2": 8,
+       "Jahrgaenge": {"empfohlen_besonders_vorlaeufig": [1900, 2154]}}
+    ])");
+    source["rebsorten/rebsorten.json"] = json::parse(R"([
+      {"ID_Rebsorte": 2, "Rebsorte": "Riesling", "Farbe": 2,
+       "Text": "Die edelste weiße Sorte Deutschlands; des Winzers 'Liebling' an Mosel und Rhein."},
+      {"ID_Rebsorte": 1, "Rebsorte": "Spätburgunder", "Farbe": 1, "Text": "Samtig, mit Kirsche und Erdbeere."}
+    ])");
+    source["lesezeichen/lesezeichen.json"] = json::parse(R"([
+      {"Nr": 1, "id_vinalis": 10, "Beschreibung": "Für Ostern", "Notiz": "O'Neil's Tipp\r\nzweite Zeile"},
+      {"Nr": 2, "id_vinalis": 11, "Beschreibung": null, "Notiz": null}
+    ])");
+    return source;
+}
+
+void writeSource(const fs::path& folder, const Source& source)
+{
+    for (const auto& [name, rows] : source) {
+        fs::create_directories((folder / name).parent_path());
+        testing_support::writeBytes(folder / name, rows.dump(2));
+    }
+}
+
+json& entryWithId(Source& source, int id)
+{
+    for (auto& [name, rows] : source) {
+        if (name.rfind("weine/", 0) == 0) {
+            for (auto& row : rows) {
+                if (row.contains("ID") && row["ID"] == id) {
+                    return row;
+                }
+            }
+        }
+    }
+    throw std::runtime_error("no entry " + std::to_string(id));
+}
+
+// --- reading the built file -----------------------------------------------------------
+
+// Every row of every table, each value with its type and its exact code
+// units, in rowid order: two files with equal dumps hold the same rows.
+std::vector<std::string> dumpTables(const fs::path& file)
+{
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "cannot open " << file;
+        sqlite3_close(db);
+        return rows;
+    }
+    for (const char* table : {"vinalis", "Land", "Region", "Lesezeichen", "Rebsorten", "sqlite_master"}) {
+        sqlite3_stmt* stmt = nullptr;
+        const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY rowid";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+            continue;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::string row = table;
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                row += "|";
+                switch (sqlite3_column_type(stmt, i)) {
+                case SQLITE_NULL:
+                    row += "null";
+                    break;
+                case SQLITE_INTEGER:
+                    row += "i" + std::to_string(sqlite3_column_int64(stmt, i));
+                    break;
+                default: {
+                    const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt, i));
+                    const int units = sqlite3_column_bytes16(stmt, i) / 2;
+                    row += "t";
+                    for (int u = 0; u < units; ++u) {
+                        row += std::to_string(static_cast<unsigned>(p[u])) + ",";
+                    }
+                }
+                }
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// The first column of every row of a statement run through the program's
+// data-access layer (its dialect: "*" as LIKE wildcard, German order).
+std::vector<Text> firstColumn(platform::Connection& connection, const Text& statement)
+{
+    std::vector<Text> values;
+    platform::Recordset recordset;
+    if (recordset.open(&connection, statement, platform::CursorType::Static, platform::LockType::ReadOnly) !=
+        platform::DbResult::Ok) {
+        ADD_FAILURE() << "statement refused: " << platform::toUtf8(statement);
+        return values;
+    }
+    while (!recordset.isEof()) {
+        const platform::Value value = recordset.value(0);
+        values.push_back(value.kind == platform::Value::Kind::Integer ? platform::fromUtf8(std::to_string(value.integer))
+                                                                       : value.text);
+        recordset.moveNext();
+    }
+    return values;
+}
+
+std::vector<std::string> folderListing(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class CatalogBuilder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = makeTempDir("catalog-builder");
+        source_ = dir_ / "quelle";
+        writeSource(source_, goodSource());
+    }
+
+    // Builds the good source into `out`; the test stops if that fails.
+    fs::path buildGood(const std::string& name = "vinalis2008.cdb")
+    {
+        const fs::path out = dir_ / name;
+        const RunResult result = tool({"build", source_.string(), out.string()});
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        return out;
+    }
+
+    fs::path dir_;
+    fs::path source_;
+};
+
+// --- refusals -------------------------------------------------------------------------
+
+struct BadSource {
+    const char* what;
+    std::function<void(Source&)> change;
+    std::vector<std::string> mentioned; // the file, the entry and the fault
+};
+
+const std::vector<BadSource>& badSources()
+{
+    static const std::vector<BadSource> cases = {
+        {"unknown country code", [](Source& s) { entryWithId(s, 10)["Land"] = "X"; },
+         {"weine/d.json", "Eintrag ID 10", "\"X\"", "unbekannt"}},
+        {"region missing from regionen/", [](Source& s) { entryWithId(s, 14)["Region"] = "Rheingau"; },
+         {"weine/d.json", "Eintrag ID 14", "\"Rheingau\"", "fehlt in regionen/"}},
+        {"region of another country", [](Source& s) { entryWithId(s, 10)["Region"] = "Wachau"; },
+         {"weine/d.json", "Eintrag ID 10", "\"Wachau\"", "fehlt in regionen/"}},
+        {"quality code above 8", [](Source& s) { entryWithId(s, 10)["Qualitaet2"] = 9; },
+         {"weine/d.json", "Eintrag ID 10", "Qualitaet2", "0 und 8"}},
+        {"negative quality code", [](Source& s) { entryWithId(s, 11)["Qualitaet1"] = -1; },
+         {"weine/a.json", "Eintrag ID 11", "Qualitaet1", "0 und 8"}},
+        {"year before 1900", [](Source& s) { entryWithId(s, 10)["Jahrgaenge"]["normal"] = {1998, 1899}; },
+         {"weine/d.json", "Eintrag ID 10", "1899", "vor 1900"}},
+        {"year after 2154", [](Source& s) { entryWithId(s, 12)["Jahrgaenge"]["kuehl"] = {2155}; },
+         {"weine/a.json", "Eintrag ID 12", "2155", "nach 2154"}},
+        {"flag 2", [](Source& s) { entryWithId(s, 14)["Rot"] = 2; },
+         {"weine/d.json", "Eintrag ID 14", "\"Rot\"", "0 oder 1"}},
+        {"remark flag 2", [](Source& s) { entryWithId(s, 12)["OhneJahresangabe"] = 2; },
+         {"weine/a.json", "Eintrag ID 12", "\"OhneJahresangabe\"", "0 oder 1"}},
+        {"flag given as true", [](Source& s) { entryWithId(s, 14)["Trocken"] = true; },
+         {"weine/d.json", "Eintrag ID 14", "\"Trocken\"", "Wahrheitswert"}},
+        {"duplicate ID in another file",
+         [](Source& s) {
+             json copy = entryWithId(s, 10);
+             s["weine/a.json"].push_back(copy);
+         },
+         {"weine/d.json", "Eintrag ID 10", "doppelt", "weine/a.json"}},
+        {"required key missing", [](Source& s) { entryWithId(s, 14).erase("Stichwort"); },
+         {"weine/d.json", "Eintrag ID 14", "Pflichtfeld \"Stichwort\""}},
+        {"country of an entry missing", [](Source& s) { entryWithId(s, 11).erase("Land"); },
+         {"weine/a.json", "Eintrag ID 11", "Pflichtfeld \"Land\""}},
+        {"ID missing", [](Source& s) { s["weine/a.json"][1].erase("ID"); },
+         {"weine/a.json", "Eintrag 2", "Österreichischer Sekt", "Pflichtfeld \"ID\""}},
+        {"unknown key", [](Source& s) { entryWithId(s, 10)["Farbe"] = 1; },
+         {"weine/d.json", "Eintrag ID 10", "unbekannter Schlüssel \"Farbe\""}},
+        {"unknown vintage category", [](Source& s) { entryWithId(s, 10)["Jahrgaenge"]["spaet"] = {2001}; },
+         {"weine/d.json", "Eintrag ID 10", "\"spaet\""}},
+        {"ID as a text", [](Source& s) { s["weine/d.json"][1]["ID"] = "14"; },
+         {"weine/d.json", "Eintrag ID \"14\"", "\"ID\"", "erwartet ganze Zahl, gefunden Text"}},
+        {"description as a number", [](Source& s) { entryWithId(s, 14)["Beschreibung"] = 5; },
+         {"weine/d.json", "Eintrag ID 14", "\"Beschreibung\"", "falschen JSON-Typ"}},
+        {"a year as a text", [](Source& s) { entryWithId(s, 10)["Jahrgaenge"]["normal"] = {"1998"}; },
+         {"weine/d.json", "Eintrag ID 10", "Jahrgaenge.normal", "falschen JSON-Typ"}},
+        {"a flag with a fraction", [](Source& s) { entryWithId(s, 10)["Weiss"] = 1.0; },
+         {"weine/d.json", "Eintrag ID 10", "\"Weiss\"", "Kommazahl"}},
+        {"more years than the vintage list holds",
+         [](Source& s) {
+             json years = json::array();
+             for (int y = 1960; y < 1995; ++y) {
+                 years.push_back(y);
+             }
+             entryWithId(s, 10)["Jahrgaenge"]["normal"] = years;
+         },
+         {"weine/d.json", "Eintrag ID 10", "Jahrgaenge.normal", "35 Jahre"}},
+        {"region with an unknown country", [](Source& s) { s["regionen/regionen.json"][3]["Land"] = "NL"; },
+         {"regionen/regionen.json", "Region ID_REGION 4", "\"NL\"", "unbekannt"}},
+        {"duplicate ID_REGION", [](Source& s) { s["regionen/regionen.json"][3]["ID_REGION"] = 2; },
+         {"regionen/regionen.json", "Region ID_REGION 2", "(\"Marlborough\")", "doppelt"}},
+        {"duplicate country code",
+         [](Source& s) { s["laender/laender.json"].push_back({{"Land", "D"}, {"Bezeichnung", "Dänemark"}}); },
+         {"laender/laender.json", "Land \"D\"", "doppelt"}},
+        {"country name too short to be chosen",
+         [](Source& s) { s["laender/laender.json"].push_back({{"Land", "L"}, {"Bezeichnung", "Lx"}}); },
+         {"laender/laender.json", "Land \"L\"", "\"Lx\"", "kürzer als 3"}},
+        {"grape colour 3", [](Source& s) { s["rebsorten/rebsorten.json"][0]["Farbe"] = 3; },
+         {"rebsorten/rebsorten.json", "Rebsorte ID_Rebsorte 2", "(\"Riesling\")", "\"Farbe\""}},
+        {"grape text missing", [](Source& s) { s["rebsorten/rebsorten.json"][1].erase("Text"); },
+         {"rebsorten/rebsorten.json", "Rebsorte ID_Rebsorte 1", "Pflichtfeld \"Text\""}},
+        {"bookmark of an unknown entry", [](Source& s) { s["lesezeichen/lesezeichen.json"][1]["id_vinalis"] = 99; },
+         {"lesezeichen/lesezeichen.json", "Lesezeichen Nr 2", "99"}},
+        {"two bookmarks of one entry", [](Source& s) { s["lesezeichen/lesezeichen.json"][1]["id_vinalis"] = 10; },
+         {"lesezeichen/lesezeichen.json", "Lesezeichen Nr 2", "schon ein Lesezeichen"}},
+        {"a row that is no object", [](Source& s) { s["weine/a.json"].push_back(7); },
+         {"weine/a.json", "Eintrag 3", "JSON-Objekt"}},
+        {"a file that is no array", [](Source& s) { s["laender/mehr.json"] = {{"Land", "F"}}; },
+         {"laender/mehr.json", "JSON-Array"}},
+    };
+    return cases;
+}
+
+TEST_F(CatalogBuilder, RefusesEachFaultNamingFileAndEntryAndWritesNothing)
+{
+    const fs::path good = buildGood("gut.cdb");
+    const std::string goodBytes = readBytes(good);
+    for (const auto& bad : badSources()) {
+        SCOPED_TRACE(bad.what);
+        const fs::path folder = makeTempDir("bad-source");
+        Source source = goodSource();
+        bad.change(source);
+        writeSource(folder / "quelle", source);
+        fs::create_directories(folder / "out");
+
+        // Into a folder without a catalogue: nothing appears.
+        const fs::path fresh = folder / "out" / "neu.cdb";
+        RunResult result = tool({"build", (folder / "quelle").string(), fresh.string()});
+        EXPECT_EQ(result.exitCode, 1);
+        for (const auto& text : bad.mentioned) {
+            EXPECT_NE(result.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << result.output;
+        }
+        EXPECT_TRUE(folderListing(folder / "out").empty());
+
+        // Over a good catalogue: it stays as it was.
+        const fs::path existing = folder / "out" / "vinalis2008.cdb";
+        fs::copy_file(good, existing);
+        result = tool({"build", (folder / "quelle").string(), existing.string()});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(readBytes(existing), goodBytes);
+        EXPECT_EQ(folderListing(folder / "out"), std::vector<std::string>{"vinalis2008.cdb"});
+    }
+}
+
+TEST_F(CatalogBuilder, RefusesBrokenJsonAndDoubledKeysWithTheirFile)
+{
+    struct Case {
+        const char* file;
+        const char* text;
+        std::vector<std::string> mentioned;
+    } cases[] = {
+        {"weine/d.json", "[{\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": \"D\",}]", {"weine/d.json", "kein gültiges JSON"}},
+        {"weine/d.json", "[{\"ID\": 14, \"Stichwort\": \"A\", \"Land\": \"D\"},\n {\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": \"D\", \"Rot\": 1, \"Rot\": 0}]",
+         {"weine/d.json", "Eintrag ID 10", "\"Rot\" kommt doppelt vor"}},
+        {"weine/d.json", "[{\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": \"D\", \"Jahrgaenge\": {\"normal\": [2000], \"normal\": [2001]}}]",
+         {"weine/d.json", "Eintrag ID 10", "\"normal\" kommt doppelt vor"}},
+        {"laender/laender.json", "[{\"Land\": \"D\", \"Bezeichnung\": \"Deutsch\xff\"}]", {"laender/laender.json", "kein gültiges JSON"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        testing_support::writeBytes(source_ / c.file, c.text);
+        const fs::path out = dir_ / "kaputt.cdb";
+        const RunResult result = tool({"build", source_.string(), out.string()});
+        EXPECT_EQ(result.exitCode, 1);
+        for (const auto& text : c.mentioned) {
+            EXPECT_NE(result.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << result.output;
+        }
+        EXPECT_FALSE(fs::exists(out));
+        writeSource(source_, goodSource());
+    }
+}
+
+TEST_F(CatalogBuilder, RefusesMissingSourceAndTargetFolder)
+{
+    RunResult result = tool({"build", (dir_ / "gibt-es-nicht").string(), (dir_ / "x.cdb").string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find("gibt-es-nicht"), std::string::npos) << result.output;
+    result = tool({"build", source_.string(), (dir_ / "fehlt" / "x.cdb").string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find("Zielordner"), std::string::npos) << result.output;
+    result = tool({"bauen", source_.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find("Aufruf"), std::string::npos) << result.output;
+}
+
+// --- the built file ---------------------------------------------------------------------
+
+TEST_F(CatalogBuilder, EntryRowsHaveThePositionsTheScreensRead)
+{
+    namespace e = schema::entry;
+    const fs::path file = buildGood();
+    platform::Connection connection;
+    ASSERT_EQ(connection.open(pathText(file)), platform::DbResult::Ok);
+    platform::Recordset recordset;
+    ASSERT_EQ(recordset.open(&connection, u"select * from vinalis where ID = 10", platform::CursorType::Dynamic,
+                             platform::LockType::Optimistic),
+              platform::DbResult::Ok);
+    ASSERT_FALSE(recordset.isEof());
+    ASSERT_EQ(recordset.fieldCount(), e::kColumnCount);
+    EXPECT_EQ(recordset.value(e::kId).integer, 10);
+    EXPECT_EQ(recordset.value(e::kListName).text, u"Riesling Kabinett"); // Name defaults to the keyword
+    EXPECT_EQ(recordset.value(e::kListSecondPart).text, u"Mosel");
+    Text description = recordset.value(e::kDescription).text;
+    EXPECT_EQ(description.find(u"Weißwein"), Text::npos) << "stored in clear";
+    unscrambleText(description);
+    EXPECT_EQ(description, u"Ein leichter, rassiger Weißwein mit feiner Säure. Er duftet nach grünem Apfel und Pfirsich.");
+    const int flags[] = {0, 0, 1, 0, 1, 0, 0, 0}; // Rot Rose Weiss Braun Trocken Lieblich Suess Schaeumend
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(recordset.value(e::kRed + i).integer, flags[i]) << "position " << e::kRed + i;
+        EXPECT_EQ(recordset.value(e::kRed + i).kind, platform::Value::Kind::Integer);
+    }
+    EXPECT_EQ(recordset.value(schema::kVintageCategories[12].position).text, (Text{98, 100, 105}));
+    EXPECT_EQ(recordset.value(schema::kVintageCategories[13].position).text, (Text{104}));
+    for (int k = 0; k < 12; ++k) {
+        EXPECT_TRUE(recordset.value(schema::kVintageCategories[k].position).isNull()) << "category " << k;
+    }
+    EXPECT_TRUE(recordset.value(schema::kVintageCategories[14].position).isNull());
+    EXPECT_EQ(recordset.value(e::kQuality1).integer, 2);
+    EXPECT_EQ(recordset.value(e::kQuality2).integer, 6);
+    EXPECT_EQ(recordset.value(e::kRemarkDrinkSoon).integer, 0);
+    EXPECT_EQ(recordset.value(e::kRemarkNoVintage).integer, 0);
+    for (const int unused : {e::kUnused3, e::kUnused29, e::kUnused31, e::kUnused34}) {
+        EXPECT_TRUE(recordset.value(unused).isNull()) << "position " << unused;
+    }
+    EXPECT_EQ(recordset.value(e::kKeyword).text, u"Riesling Kabinett");
+    EXPECT_EQ(recordset.value(e::kKeywordLower).text, u"riesling kabinett");
+    EXPECT_EQ(recordset.value(e::kRegion).text, u"Mosel");
+    EXPECT_EQ(recordset.value(e::kCountry).text, u"D");
+
+    // A null name, a missing second part and a null description stay null.
+    ASSERT_EQ(recordset.open(&connection, u"select * from vinalis where ID = 11", platform::CursorType::Dynamic,
+                             platform::LockType::Optimistic),
+              platform::DbResult::Ok);
+    EXPECT_TRUE(recordset.value(e::kListName).isNull());
+    EXPECT_TRUE(recordset.value(e::kListSecondPart).isNull());
+    EXPECT_TRUE(recordset.value(e::kDescription).isNull());
+    EXPECT_TRUE(recordset.value(e::kTextLower).isNull());
+
+    // The remarks and the edges of the year range: 1900 is code 0, 2154 code 254.
+    ASSERT_EQ(recordset.open(&connection, u"select * from vinalis where ID = 12", platform::CursorType::Dynamic,
+                             platform::LockType::Optimistic),
+              platform::DbResult::Ok);
+    EXPECT_EQ(recordset.value(e::kRemarkDrinkSoon).integer, 1);
+    EXPECT_EQ(recordset.value(e::kRemarkNoVintage).integer, 1);
+    EXPECT_EQ(recordset.value(schema::kVintageCategories[9].position).text, (Text{0, 254}));
+}
+
+TEST_F(CatalogBuilder, GrapeTextsAreScrambledAndBookmarksReadByPosition)
+{
+    const fs::path file = buildGood();
+    platform::Connection connection;
+    ASSERT_EQ(connection.open(pathText(file)), platform::DbResult::Ok);
+    std::vector<Text> texts = firstColumn(connection, u"SELECT [Text] from Rebsorten WHERE [Rebsorte] LIKE 'Ries*' ");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].find(u"Deutschlands"), Text::npos) << "stored in clear";
+    unscrambleText(texts[0]);
+    EXPECT_EQ(texts[0], u"Die edelste weiße Sorte Deutschlands; des Winzers 'Liebling' an Mosel und Rhein.");
+    EXPECT_EQ(firstColumn(connection, u"SELECT Rebsorte from Rebsorten WHERE Farbe = 1 ORDER BY ID_Rebsorte"),
+              std::vector<Text>{u"Spätburgunder"});
+
+    platform::Recordset recordset;
+    ASSERT_EQ(recordset.open(&connection, u"SELECT * from Lesezeichen", platform::CursorType::Static,
+                             platform::LockType::ReadOnly),
+              platform::DbResult::Ok);
+    EXPECT_EQ(recordset.recordCount(), 2);
+    EXPECT_EQ(recordset.value(schema::bookmark::kEntryId).kind, platform::Value::Kind::Integer);
+    EXPECT_EQ(recordset.value(schema::bookmark::kEntryId).integer, 10);
+    EXPECT_EQ(recordset.value(schema::bookmark::kDescription).text, u"Für Ostern");
+    EXPECT_EQ(recordset.value(schema::bookmark::kNote).text, u"O'Neil's Tipp\r\nzweite Zeile");
+
+    // The program's insert leaves the first column to the database and gives
+    // the entry's ID as a quoted literal, which must arrive as an integer.
+    ASSERT_EQ(recordset.open(&connection,
+                             u"INSERT INTO Lesezeichen (id_vinalis, Beschreibung, Notiz) VALUES ('12', 'Sekt', '')",
+                             platform::CursorType::Dynamic, platform::LockType::Optimistic),
+              platform::DbResult::Ok);
+    ASSERT_EQ(recordset.open(&connection, u"select * from Lesezeichen where id_vinalis = 12",
+                             platform::CursorType::Dynamic, platform::LockType::Optimistic),
+              platform::DbResult::Ok);
+    ASSERT_FALSE(recordset.isEof());
+    EXPECT_EQ(recordset.value(schema::bookmark::kKey).integer, 3);
+    EXPECT_EQ(recordset.value(schema::bookmark::kEntryId).kind, platform::Value::Kind::Integer);
+}
+
+TEST_F(CatalogBuilder, SearchTermsFindLowerCaseAndScrambledCopies)
+{
+    const fs::path file = buildGood();
+    platform::Connection connection;
+    ASSERT_EQ(connection.open(pathText(file)), platform::DbResult::Ok);
+
+    // The keyword search: the typed term lower-cased, as the search does it.
+    auto keywordSearch = [&](const Text& typed) {
+        Text term = platform::lowerCase(typed);
+        doubleQuotes(term);
+        return firstColumn(connection, u"SELECT ID FROM vinalis WHERE (Stichwort_Klein LIKE '*" + term + u"*') ORDER by STICHWORT");
+    };
+    EXPECT_EQ(keywordSearch(u"RIESLING"), std::vector<Text>{u"10"});
+    EXPECT_EQ(keywordSearch(u"ÖSTERREICH"), std::vector<Text>{u"12"});
+    EXPECT_EQ(keywordSearch(u"Grüner"), std::vector<Text>{u"11"});
+    EXPECT_TRUE(keywordSearch(u"O'Neil").empty());
+
+    // The full-text search: lower-cased, scrambled, quotes doubled after.
+    auto fullText = [&](const Text& typed) {
+        Text term = platform::lowerCase(typed);
+        scrambleText(term);
+        doubleQuotes(term);
+        return firstColumn(connection, u"SELECT ID FROM vinalis WHERE ([Text_Klein] like '*" + term + u"*')");
+    };
+    EXPECT_EQ(fullText(u"PFIRSICH"), std::vector<Text>{u"10"});
+    EXPECT_EQ(fullText(u"Weißwein mit"), std::vector<Text>{u"10"});
+    EXPECT_EQ(fullText(u"kirschfrucht"), std::vector<Text>{u"14"});
+    EXPECT_TRUE(fullText(u"Kirschfrucht und").empty());
+    EXPECT_TRUE(fullText(u"Erdbeere").empty()); // only in a grape text
+}
+
+TEST_F(CatalogBuilder, CountriesSortInGermanDictionaryOrderThroughTheProgram)
+{
+    // Needs the data-access layer's replacement of NOCASE by German order:
+    // with the engine's own NOCASE "Österreich" would follow "Portugal".
+    const fs::path file = buildGood();
+    platform::Connection connection;
+    ASSERT_EQ(connection.open(pathText(file)), platform::DbResult::Ok);
+    EXPECT_EQ(firstColumn(connection, u"SELECT Bezeichnung from Land ORDER by Bezeichnung"),
+              (std::vector<Text>{u"Deutschland", u"Neuseeland", u"Österreich", u"Portugal"}));
+    EXPECT_EQ(firstColumn(connection, u"SELECT Land FROM Land WHERE Bezeichnung = 'Österreich'"),
+              std::vector<Text>{u"A"});
+    EXPECT_EQ(firstColumn(connection, u"select Regio_Lang from Region where Land = 'D' order by Regio_Lang"),
+              (std::vector<Text>{u"Mosel", u"Pfalz"}));
+    EXPECT_EQ(firstColumn(connection, u"SELECT Region.REGIO_LANG FROM Region ORDER BY Region.ID_REGION"),
+              (std::vector<Text>{u"Mosel", u"Pfalz", u"Wachau", u"Marlborough", u"Hawke's Bay"}));
+    // A name with a single quote is kept as it stands; a statement that
+    // doubles the quote finds it.
+    EXPECT_EQ(firstColumn(connection, u"select Regio_Lang from Region where Land = 'NZ' order by Regio_Lang"),
+              (std::vector<Text>{u"Hawke's Bay", u"Marlborough"}));
+    EXPECT_EQ(firstColumn(connection, u"SELECT ID_REGION FROM Region WHERE (Regio_Lang LIKE '*Hawke''s*')"),
+              std::vector<Text>{u"5"});
+}
+
+TEST_F(CatalogBuilder, PlainSqliteShellReadsTheFile)
+{
+    const std::string shell = VINALIS_SQLITE3_SHELL;
+    ASSERT_FALSE(shell.empty()) << "the sqlite3 shell is not installed (Debian package sqlite3)";
+    const fs::path file = buildGood();
+    RunResult result = run(shell, {file.string(), "SELECT * FROM Land ORDER BY Bezeichnung"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("D|Deutschland\nNZ|Neuseeland\nP|Portugal\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("A|Österreich"), std::string::npos) << result.output;
+    result = run(shell, {file.string(), "SELECT ID, STICHWORT FROM vinalis WHERE Land = 'D' ORDER BY STICHWORT"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "14|Pfälzer Dornfelder\n10|Riesling Kabinett\n");
+    result = run(shell, {file.string(), "SELECT * FROM vinalis WHERE Land = 'D'"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("Riesling Kabinett"), std::string::npos) << result.output;
+}
+
+// --- export and round trip ---------------------------------------------------------------
+
+TEST_F(CatalogBuilder, BuildExportBuildGivesTheSameCatalogue)
+{
+    const fs::path first = buildGood("erster.cdb");
+    const fs::path exported = dir_ / "export";
+    RunResult result = tool({"export", first.string(), exported.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(fs::exists(exported / "weine" / "D.json"));
+    EXPECT_TRUE(fs::exists(exported / "weine" / "A.json"));
+    EXPECT_TRUE(fs::exists(exported / "lesezeichen" / "lesezeichen.json"));
+    const fs::path second = dir_ / "zweiter.cdb";
+    result = tool({"build", exported.string(), second.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(dumpTables(first), dumpTables(second));
+    EXPECT_EQ(readBytes(first), readBytes(second)) << "rows equal, bytes differ";
+
+    // Exporting into a folder that holds files is refused, so no stale file
+    // of an earlier export can slip into the next build.
+    result = tool({"export", first.string(), exported.string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find("nicht leer"), std::string::npos) << result.output;
+}
+
+TEST_F(CatalogBuilder, BookmarksThatTheProgramWroteSurviveTheRoundTrip)
+{
+    const fs::path file = buildGood();
+    {
+        platform::Connection connection;
+        ASSERT_EQ(connection.open(pathText(file)), platform::DbResult::Ok);
+        platform::Recordset recordset;
+        for (const Text& statement : {Text(u"DELETE FROM Lesezeichen WHERE id_vinalis = 11"),
+                                      Text(u"INSERT INTO Lesezeichen (id_vinalis, Beschreibung, Notiz) VALUES "
+                                           u"('14', 'Zum Grillen', 'Mit ''Freunden''\r\nim Juli')")}) {
+            ASSERT_EQ(recordset.open(&connection, statement, platform::CursorType::Dynamic,
+                                     platform::LockType::Optimistic),
+                      platform::DbResult::Ok);
+        }
+    }
+    const fs::path exported = dir_ / "export";
+    RunResult result = tool({"export", file.string(), exported.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const fs::path rebuilt = dir_ / "neu.cdb";
+    result = tool({"build", exported.string(), rebuilt.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(dumpTables(file), dumpTables(rebuilt));
+    const json bookmarks = json::parse(readBytes(exported / "lesezeichen" / "lesezeichen.json"));
+    ASSERT_EQ(bookmarks.size(), 2u);
+    EXPECT_EQ(bookmarks[1]["id_vinalis"], 14);
+    EXPECT_EQ(bookmarks[1]["Notiz"], "Mit 'Freunden'\r\nim Juli");
+}
+
+// --- the generator ----------------------------------------------------------------------
+
+TEST_F(CatalogBuilder, GeneratorIsDeterministicAndItsOutputIsAValidSource)
+{
+    const fs::path a = dir_ / "a.cdb";
+    const fs::path b = dir_ / "b.cdb";
+    const fs::path c = dir_ / "c.cdb";
+    ASSERT_EQ(tool({"generate", "--entries", "600", "--seed", "7", a.string()}).exitCode, 0);
+    ASSERT_EQ(tool({"generate", "--seed", "7", "--entries", "600", b.string()}).exitCode, 0);
+    ASSERT_EQ(tool({"generate", "--entries", "600", "--seed", "8", c.string()}).exitCode, 0);
+    EXPECT_EQ(readBytes(a), readBytes(b));
+    EXPECT_NE(readBytes(a), readBytes(c));
+
+    testing_support::RawDb db(a);
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM vinalis"), 600);
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM Land"), 20);
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM Region"), 100);
+    EXPECT_GE(db.queryInt("SELECT count(*) FROM Rebsorten"), 40);
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM vinalis WHERE Land NOT IN (SELECT Land FROM Land)"), 0);
+    EXPECT_GE(db.queryInt("SELECT min(length(Beschreibung)) FROM vinalis"), 200);
+    EXPECT_LE(db.queryInt("SELECT max(length(Beschreibung)) FROM vinalis"), 800);
+    EXPECT_GT(db.queryInt("SELECT count(*) FROM vinalis WHERE Beschreibung IS NULL"), 0);
+    // Spreads: every colour, entries without colour and with two, every
+    // quality code, ranges, and the German vintage categories.
+    for (const char* condition : {"Rot > 0", "Rose > 0", "Weiss > 0", "Braun > 0", "Rot + Rose + Weiss + Braun = 0",
+                                  "Rot + Rose + Weiss + Braun = 2", "Trocken > 0", "Lieblich > 0", "Suess > 0",
+                                  "Schaeumend > 0", "Qualitaet1 <> Qualitaet2", "Jg_Normal IS NOT NULL",
+                                  "Jg_Empfohlen IS NOT NULL", "Baldiger_Verbrauch > 0", "Name IS NULL"}) {
+        EXPECT_GT(db.queryInt(std::string("SELECT count(*) FROM vinalis WHERE ") + condition), 0) << condition;
+    }
+    for (int q = 0; q <= 8; ++q) {
+        EXPECT_GT(db.queryInt("SELECT count(*) FROM vinalis WHERE Qualitaet1 = " + std::to_string(q)), 0) << q;
+    }
+
+    // Its catalogue passes every check of the source and builds again to the same file.
+    const fs::path exported = dir_ / "export";
+    RunResult result = tool({"export", a.string(), exported.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const fs::path rebuilt = dir_ / "rebuilt.cdb";
+    result = tool({"build", exported.string(), rebuilt.string()});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(readBytes(a), readBytes(rebuilt));
+}
+
+} // namespace
