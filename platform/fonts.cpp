@@ -44,12 +44,15 @@ struct Substitution {
 // ("Schäumend", "Impressum", the help menu's buttons) fit their rectangles.
 // Liberation Sans and the generic sans serif are the fall-backs of machines
 // without DejaVu. "MS Sans Serif" has the same widths as Tahoma at the sizes
-// used. "BethHand" is a handwriting face; URW's chancery script is the
-// closest installed relative, else Tahoma's stand-in is used.
+// used. "BethHand" is a handwriting face: Dancing Script (Debian's
+// fonts-dancingscript, which the setup installs) is a casual hand with a
+// real bold cut, legible at the scroll's 13 px and narrow enough for its
+// longest lines; URW's chancery script is the fall-back, else Tahoma's
+// stand-in is used.
 const Substitution kSubstitutions[] = {
     {u"Tahoma", {{{"DejaVu Sans", 82}, {"Liberation Sans", 94}, {"Sans Serif", 90}}}},
     {u"MS Sans Serif", {{{"DejaVu Sans", 82}, {"Liberation Sans", 94}, {"Sans Serif", 90}}}},
-    {u"BethHand", {{{"Z003", 100}, {"URW Chancery L", 100}, {"TeX Gyre Chorus", 100}}}},
+    {u"BethHand", {{{"Dancing Script", 100}, {"Z003", 100}, {"URW Chancery L", 100}}}},
 };
 
 const Substitution& tahoma()

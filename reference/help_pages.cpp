@@ -137,7 +137,7 @@ constexpr const char16_t* kWinesRows[] = {
     u"  steht auf seinem Höhepunkt und sollte",
     u"  jetzt getrunken werden, denn auch große",
     u"  Weine überschreiten einmal ihr Bestes",
-    u"- vorläufige Bewertung: noch nicht endgültig",
+    u"- vorläufige Bewertung: ein erstes Urteil",
     u"- Baldiger Verbrauch empfohlen: möglichst",
     u"  jung trinken",
     u"",

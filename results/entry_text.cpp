@@ -4,6 +4,7 @@
 
 #include "data/text_codec.h"
 #include "platform/dialog.h"
+#include "results/query_text.h"
 
 using platform::Text;
 using platform::Value;

@@ -1,12 +1,344 @@
-// results/result_browser.cpp: the result browser (template 109): search hits or bookmarks.
-// Until its own content is built the screen shows its template and follows
-// the screen conventions: OK returns to the main menu.
+// results/result_browser.cpp: the result browser (template 109): the tree
+// of search hits or bookmarks, the heading and the three tab pages of the
+// entry the user selects.
+//
+// One dialog procedure hands each message to a small handler. The search
+// mode's tree is filled here; the bookmark list, the bookmark page's check
+// box and "Speichern" live in results/bookmarks.cpp, the entry's texts in
+// results/entry_text.cpp.
 #include "results/result_browser.h"
 
 #include "app/modules.h"
 #include "app/shared_services.h"
+#include "platform/input.h"
+#include "results/bookmarks.h"
+#include "results/entry_text.h"
+#include "results/query_text.h"
+#include "search/search_form.h"
 
-intptr_t resultBrowserDialogProc(platform::Window* dialog, platform::Message message, platform::WParam first, platform::LParam second)
+#include <iterator>
+#include <vector>
+
+using namespace platform;
+using namespace browser_control;
+namespace entry = schema::entry;
+
+namespace {
+
+constexpr char16_t kNoHitsText[] =
+    u"Ihre Suche ergab 0 Ergebnistreffer. Bitte verändern Sie Ihre Suchkriterien.";
+constexpr char16_t kSearchModeBoxLabel[] = u"Lesezeichen setzen";
+
+// The search form's colour check boxes (template 126).
+constexpr int kRedBox = 1015;
+constexpr int kRoseBox = 1016;
+constexpr int kWhiteBox = 1017;
+constexpr int kBrownBox = 1018;
+
+// What each tab page shows and hides; the bookmark page shows "Speichern"
+// only while the check box is ticked (showPage).
+struct PageControls {
+    std::vector<int> shown;
+    std::vector<int> hidden;
+};
+const PageControls kPages[] = {
+    {{kInfoView}, {kDescriptionEdit, kNoteEdit, kBookmarkBox, kSaveButton, kVintageView}},
+    {{kVintageView}, {kDescriptionEdit, kNoteEdit, kBookmarkBox, kSaveButton, kInfoView}},
+    {{kDescriptionEdit, kNoteEdit, kBookmarkBox}, {kInfoView, kVintageView}},
+};
+
+Window* control(int id)
 {
-    return conventionalScreenProc(resultBrowser->dialog, dialog, message, first, second);
+    return dialogItem(resultBrowser->dialog, id);
+}
+
+void showControls(const std::vector<int>& ids, Show show)
+{
+    for (int id : ids) {
+        showWindow(control(id), show);
+    }
+}
+
+// A value as the tree shows it: text as it stands, an integer in decimal,
+// null as the empty text.
+Text listText(const Value& value)
+{
+    if (value.kind == Value::Kind::Integer) {
+        return decimalText(value.integer);
+    }
+    return value.text;
+}
+
+// Removes a group item and forgets it, so that it counts as removed.
+void removeGroup(Window* tree, TreeItem*& item)
+{
+    treeDeleteItem(tree, item);
+    item = nullptr;
+}
+
+// Whether a check box of the search form that owns the browser is ticked;
+// no form open (no search) counts as not ticked.
+bool searchBoxTicked(int id)
+{
+    return searchForm != nullptr && searchForm->dialog != nullptr &&
+           isChecked(dialogItem(searchForm->dialog, id));
+}
+
+void showPage(int page)
+{
+    if (page < 0 || page >= static_cast<int>(std::size(kPages))) {
+        return;
+    }
+    showControls(kPages[page].shown, Show::Show);
+    showControls(kPages[page].hidden, Show::Hide);
+    if (page == kBookmarkPage && isChecked(control(kBookmarkBox))) {
+        showWindow(control(kSaveButton), Show::Show);
+        resultBrowser->hasBookmark = true;
+    }
+}
+
+intptr_t onInitDialog(Window* dialog)
+{
+    // Nothing of an earlier opening may carry over: a save before the
+    // first selection must not land on the entry shown last time.
+    resultBrowser->hasBookmark = false;
+    resultBrowser->headwordText.clear();
+    resultBrowser->entryIdText.clear();
+
+    initDialog(dialog, kScreenDialogFlags);
+    // The tree's items are drawn in the heading's bold font, given to the
+    // tree as its font.
+    resultBrowser->titleFont = createScreenFont(15, 700, u"Tahoma");
+    setControlFonts(dialog, resultBrowser->titleFont, {kHeading, kTree});
+    setInputPanelVisibility(false, true);
+
+    Window* tabs = dialogItem(dialog, kTabs);
+    tabInsertItem(tabs, kInfoPage, u"Info");
+    tabInsertItem(tabs, kVintagePage, u"Jahrgänge");
+    tabInsertItem(tabs, kBookmarkPage, u"Notiz / Lesezeichen");
+
+    if (!queryText(*catalogConnection).empty()) {
+        if (!showSearchResults()) {
+            return 0; // the dialog has ended; the user is back on the search form
+        }
+        setWindowText(dialogItem(dialog, kBookmarkBox), kSearchModeBoxLabel);
+        // The info view is the visible text area of the Info page.
+        showWindow(dialogItem(dialog, kVintageView), Show::Hide);
+    } else {
+        showBookmarkList();
+    }
+    stopSearchAnimation();
+    return 0;
+}
+
+intptr_t onNotify(const input::NotifyHeader* header)
+{
+    if (header == nullptr) {
+        return 0;
+    }
+    if (header->code == TVN_SELCHANGED && header->id == kTree) {
+        showEntry(reinterpret_cast<const input::TreeViewNotify*>(header)->newItemData);
+    } else if (header->code == TCN_SELCHANGE && header->id == kTabs) {
+        showPage(tabCurrentSelection(header->from));
+    }
+    return 0;
+}
+
+intptr_t onCommand(Window* dialog, int id)
+{
+    switch (id) {
+    case IDOK:
+        endDialog(dialog, 1);
+        break;
+    case kSaveButton:
+        saveBookmark();
+        reassertFullScreen();
+        break;
+    case kBookmarkBox:
+        toggleBookmark();
+        break;
+    default:
+        reassertFullScreen();
+        break;
+    }
+    return 0;
+}
+
+intptr_t onDestroy()
+{
+    releaseScreenFont(resultBrowser->titleFont);
+    resultBrowser->headwordText = Text(); // its storage goes with it
+    resultBrowser->redItem = resultBrowser->whiteItem = resultBrowser->roseItem = nullptr;
+    resultBrowser->brownItem = resultBrowser->keywordItem = resultBrowser->bookmarkRootItem = nullptr;
+    resultBrowser->dialog = nullptr;
+    return 0;
+}
+
+} // namespace
+
+bool showSearchResults()
+{
+    Window* dialog = resultBrowser->dialog;
+    Window* tree = control(kTree);
+    treeDeleteAllItems(tree);
+    resultBrowser->bookmarkRootItem = nullptr;
+    resultBrowser->redItem = treeInsertItem(tree, nullptr, u"Rot", 0);
+    resultBrowser->roseItem = treeInsertItem(tree, nullptr, u"Rosè", 0);
+    resultBrowser->whiteItem = treeInsertItem(tree, nullptr, u"Weiß", 0);
+    resultBrowser->brownItem = treeInsertItem(tree, nullptr, u"Braun", 0);
+    resultBrowser->keywordItem = treeInsertItem(tree, nullptr, u"Stichwort", 0);
+
+    int hitCount = 0;
+    if (!fillResultTree(*catalogConnection, tree, hitCount)) {
+        stopSearchAnimation();
+        messageBox(dialog, kNoHitsText, u"HINWEIS", MB_OK | MB_ICONINFORMATION);
+        endDialog(dialog, 0);
+        return false;
+    }
+    if (hitCount > kMaxListedHits) {
+        stopSearchAnimation();
+        const Text text = u"Ihre Suche (" + decimalText(hitCount) +
+                          u" Treffer) übersteigt die voreingestellte Anzahl von 80 Ergebnistreffern. "
+                          u"Es werden nur die ersten 80 Ergebnisse angezeigt.";
+        messageBox(dialog, text, u"Meldung", MB_OK | MB_ICONINFORMATION);
+    }
+
+    // Empty groups go; a removed group's item is null from here on.
+    for (TreeItem** group : {&resultBrowser->redItem, &resultBrowser->whiteItem, &resultBrowser->roseItem,
+                             &resultBrowser->brownItem, &resultBrowser->keywordItem}) {
+        if (*group != nullptr && (*group)->children.empty()) {
+            removeGroup(tree, *group);
+        }
+    }
+
+    // A wine of several colours is listed under each; the colours that the
+    // user ticked on the search form keep only theirs. Without any ticked
+    // box every group stays, and "Stichwort" always does.
+    struct ColourFilter {
+        int box;
+        TreeItem** item;
+    };
+    const ColourFilter filters[] = {
+        {kRedBox, &resultBrowser->redItem},
+        {kRoseBox, &resultBrowser->roseItem},
+        {kWhiteBox, &resultBrowser->whiteItem},
+        {kBrownBox, &resultBrowser->brownItem},
+    };
+    bool anyTicked = false;
+    for (const ColourFilter& filter : filters) {
+        anyTicked = anyTicked || searchBoxTicked(filter.box);
+    }
+    if (anyTicked) {
+        for (const ColourFilter& filter : filters) {
+            if (!searchBoxTicked(filter.box) && *filter.item != nullptr) {
+                removeGroup(tree, *filter.item);
+            }
+        }
+    }
+    return true;
+}
+
+bool fillResultTree(CatalogConnection& catalog, Window* tree, int& hitCount)
+{
+    Recordset* recordset = catalogRecordset();
+    if (recordset == nullptr) {
+        return false;
+    }
+    if (recordset->open(catalogDatabase(), queryText(catalog), CursorType::Static, LockType::ReadOnly,
+                        kCommandUnknown) != DbResult::Ok) {
+        recordset->close();
+        return false;
+    }
+    if (recordset->isEof()) {
+        recordset->close();
+        return false;
+    }
+    const int32_t count = recordset->recordCount();
+    hitCount = count < 0 ? 0 : count;
+
+    struct ColourGroup {
+        int position;
+        TreeItem* item;
+    };
+    const ColourGroup groups[] = {
+        {entry::kRed, resultBrowser->redItem},
+        {entry::kWhite, resultBrowser->whiteItem},
+        {entry::kRose, resultBrowser->roseItem},
+        {entry::kBrown, resultBrowser->brownItem},
+    };
+    // Every visited row counts towards the 80, also one without a name.
+    for (int visited = 0; visited < kMaxListedHits && !recordset->isEof(); ++visited, recordset->moveNext()) {
+        const Value name = recordset->value(entry::kListName);
+        if (name.isNull()) {
+            continue;
+        }
+        const Text text = listText(name) + u", " + listText(recordset->value(entry::kListSecondPart));
+        const Value id = recordset->value(entry::kId);
+        const intptr_t data = id.kind == Value::Kind::Integer ? id.integer : 0;
+        bool coloured = false;
+        for (const ColourGroup& group : groups) {
+            const Value flag = recordset->value(group.position);
+            if (flag.kind == Value::Kind::Integer && flag.integer > 0) {
+                treeInsertItem(tree, group.item, text, data);
+                coloured = true;
+            }
+        }
+        if (!coloured) {
+            treeInsertItem(tree, resultBrowser->keywordItem, text, data);
+        }
+    }
+    recordset->close();
+    return true;
+}
+
+void showEntry(intptr_t entryId)
+{
+    if (entryId == 0) {
+        return;
+    }
+    CatalogConnection& catalog = *catalogConnection;
+    const Text id = decimalText(entryId);
+
+    setQueryText(catalog, u"select * from vinalis where ID = " + id);
+    Window* infoView = control(kInfoView);
+    Window* vintageView = control(kVintageView);
+    setWindowText(infoView, u"");
+    setWindowText(vintageView, u"");
+    formatEntryTexts(catalog, infoView, vintageView);
+
+    // A country code without a row in Land stays shown as the code.
+    Text country;
+    fetchValue(catalog, u"select Land from vinalis where ID = " + id, 100, country);
+    fetchValue(catalog, u"select Bezeichnung from Land where Land = '" + country + u"'", 100, country);
+    Text region;
+    fetchValue(catalog, u"select REGIO_LANG from vinalis where ID = " + id, 100, region);
+    Text headword;
+    fetchValue(catalog, u"select STICHWORT from vinalis where ID = " + id, 100, headword);
+    setWindowText(control(kHeading), country + u": " + region);
+
+    resultBrowser->headwordText = headword;
+    resultBrowser->entryIdText = id;
+    loadBookmarkState();
+}
+
+intptr_t resultBrowserDialogProc(Window* dialog, Message message, WParam first, LParam second)
+{
+    resultBrowser->dialog = dialog;
+    switch (message) {
+    case WM_INITDIALOG:
+        return onInitDialog(dialog);
+    case WM_NOTIFY:
+        return onNotify(reinterpret_cast<const input::NotifyHeader*>(second));
+    case WM_COMMAND:
+        return onCommand(dialog, lowWord(first));
+    case WM_SIZE:
+    case WM_PAINT:
+    case WM_SETTINGCHANGE:
+        reassertFullScreen();
+        return 0;
+    case WM_DESTROY:
+        return onDestroy();
+    default:
+        return 0;
+    }
 }

@@ -1,12 +1,258 @@
-// search/search_form.cpp: the wine search form (template 126).
-// Until its own content is built the screen shows its template and follows
-// the screen conventions: OK returns to the main menu.
+// search/search_form.cpp: the wine search form "Weine von A - Z" (template 126).
+//
+// The form offers a search term with a full-text switch, a country and a
+// region from the catalogue, four colour and four taste boxes on coloured
+// panels, and a quality class on a five-position slider with "bes.gut".
+// "Suche starten" starts the busy animation, builds the statement and opens
+// the result browser over the form; the form keeps its settings for the
+// next search. The input panel follows the focus: shown for the term field,
+// hidden for every other control.
 #include "search/search_form.h"
 
 #include "app/modules.h"
-#include "app/shared_services.h"
+#include "data/text_codec.h"
+#include "platform/input.h"
+#include "platform/surface.h"
+#include "search/search_animation.h"
+#include "search/search_query.h"
 
-intptr_t searchFormDialogProc(platform::Window* dialog, platform::Message message, platform::WParam first, platform::LParam second)
+#include <array>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kResultBrowserTemplate = 109;
+
+constexpr int kTitle = 1000;
+constexpr int kSearchButton = 1011;
+constexpr int kTermField = 1012;
+constexpr int kCountryCombo = 1013;
+constexpr int kRegionCombo = 1014;
+constexpr int kQualitySlider = 1021;
+constexpr int kQualityLabel = 1027;
+
+constexpr int kHighestQualityClass = 4;
+constexpr std::array<const char16_t*, kHighestQualityClass + 1> kQualityLabels = {
+    u"egal", u"einfach (*)", u"überdurchschnittlich (**)", u"bekannt (***)", u"erstklassig (****)",
+};
+
+// How much of a country's name the region list reads, and how much of its
+// statements goes into queryBuffer (terminators included).
+constexpr size_t kCountryNameChars = 100;
+constexpr size_t kStatementCopyChars = 200;
+constexpr int kCountryCodeChars = 150;
+
+// The three groups: their panel, their colour and the controls painted on it.
+struct Group {
+    int panel;
+    Color colour;
+    std::array<int, 8> members; // unused places hold 0
+};
+constexpr std::array<Group, 3> kGroups = {{
+    {1006, Color{216, 224, 224}, {1015, 1016, 1017, 1018, 1029, 1030, 1031, 1032}},
+    {1036, Color{255, 224, 192}, {1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044}},
+    {1026, Color{247, 251, 192}, {1019, 1027, 1022, 1028}},
+}};
+
+const Group* groupOfPanel(int id)
 {
-    return conventionalScreenProc(searchForm->dialog, dialog, message, first, second);
+    for (const Group& group : kGroups)
+        if (group.panel == id)
+            return &group;
+    return nullptr;
+}
+
+const Group* groupOfMember(int id)
+{
+    for (const Group& group : kGroups)
+        for (int member : group.members)
+            if (member != 0 && member == id)
+                return &group;
+    return nullptr;
+}
+
+Text withDoubledQuotes(Text text)
+{
+    doubleQuotes(text);
+    return text;
+}
+
+void showQualityClass(Window* dialog, int position)
+{
+    scrollSetPosition(dialogItem(dialog, kQualitySlider), position);
+    setWindowText(dialogItem(dialog, kQualityLabel), kQualityLabels[position]);
+    searchForm->qualityClass = static_cast<int16_t>(position);
+}
+
+intptr_t onInitDialog(Window* dialog)
+{
+    initDialog(dialog, kScreenDialogFlags);
+    searchForm->qualityClass = 0;
+
+    searchForm->titleFont = createScreenFont(20, 700, u"Tahoma");
+    setControlFonts(dialog, searchForm->titleFont, {kTitle});
+    searchForm->labelFont = createScreenFont(13, 700, u"Tahoma");
+    setControlFonts(dialog, searchForm->labelFont, {1019, 1007, 1008, 1009, 1010, kSearchButton});
+
+    setInputPanelVisibility(false, true);
+
+    Window* slider = dialogItem(dialog, kQualitySlider);
+    scrollSetRange(slider, 0, kHighestQualityClass);
+    scrollSetPosition(slider, 0);
+    setWindowText(dialogItem(dialog, kQualityLabel), kQualityLabels[0]);
+
+    Window* countries = dialogItem(dialog, kCountryCombo);
+    listResetContent(countries);
+    listAddString(countries, u" ");
+    putStatement(*catalogConnection, u"SELECT Bezeichnung from Land ORDER by Bezeichnung", kQueryBufferChars);
+    fillListFromQuery(*catalogConnection, countries);
+
+    refreshRegionList(true);
+    return 0;
+}
+
+// "Suche starten": the animation runs while the statement is built and the
+// result browser runs it; the browser stops it as soon as its list is
+// filled, and the form stops it in any case once the browser has closed.
+void runSearch(Window* dialog)
+{
+    startSearchAnimation();
+    buildSearchQuery(*searchForm);
+    dialogBox(kResultBrowserTemplate, dialog, resultBrowserDialogProc, 0);
+    stopSearchAnimation();
+}
+
+intptr_t onCommand(Window* dialog, int id, int code)
+{
+    if (id == IDOK) {
+        endDialog(dialog, 1);
+        return 0;
+    }
+    if (id == kSearchButton) {
+        runSearch(dialog);
+        return 0;
+    }
+    if (id == kCountryCombo && code == CBN_SELCHANGE) {
+        Window* countries = dialogItem(dialog, kCountryCombo);
+        const Text country = listItemText(countries, listCurrentSelection(countries));
+        refreshRegionList(country.size() < 2);
+    }
+    // The input panel follows the control the user works with.
+    setInputPanelVisibility(id == kTermField, true);
+    return 0;
+}
+
+intptr_t onHorizontalScroll(Window* dialog, WParam first, LParam second)
+{
+    const auto* bar = reinterpret_cast<const Window*>(second);
+    if (!bar || bar->id != kQualitySlider)
+        return 0;
+    const uint16_t code = lowWord(first);
+    const int reported = static_cast<int16_t>(highWord(first));
+    int position = reported;
+    switch (code) {
+    case SB_ENDSCROLL:
+        return 0;
+    case SB_LINERIGHT:
+        position = reported + 1;
+        break;
+    case SB_LINELEFT:
+        position = reported - 1;
+        break;
+    default:
+        break;
+    }
+    if (position < 0 || position > kHighestQualityClass)
+        return 0;
+    showQualityClass(dialog, position);
+    return 0;
+}
+
+intptr_t onDrawItem(const DrawItem* item)
+{
+    const Group* group = item ? groupOfPanel(item->id) : nullptr;
+    if (!group)
+        return 0;
+    item->surface->rectangle(item->rect, Pen{Pen::Style::Solid, kBlack, 1},
+                             Brush{Brush::Style::Solid, group->colour});
+    return 1;
+}
+
+intptr_t onControlColour(StaticColors* colours, const Window* control)
+{
+    const Group* group = control ? groupOfMember(control->id) : nullptr;
+    if (!group || !colours)
+        return 0;
+    colours->background = group->colour;
+    colours->transparent = false;
+    return 1;
+}
+
+intptr_t onDestroy()
+{
+    // No frame may be drawn into the form once it has gone.
+    stopSearchAnimation();
+    setInputPanelVisibility(false, true);
+    releaseScreenFont(searchForm->titleFont);
+    releaseScreenFont(searchForm->labelFont);
+    searchForm->dialog = nullptr;
+    return 0;
+}
+
+} // namespace
+
+void refreshRegionList(bool allRegions)
+{
+    Window* dialog = searchForm->dialog;
+    if (!dialog)
+        return;
+    Window* countries = dialogItem(dialog, kCountryCombo);
+    const Text country = listItemText(countries, listCurrentSelection(countries)).substr(0, kCountryNameChars - 1);
+
+    if (allRegions) {
+        putStatement(*catalogConnection, u"SELECT Region.REGIO_LANG FROM Region ORDER BY Region.ID_REGION",
+                     kQueryBufferChars);
+    } else {
+        std::array<Char, kCountryCodeChars> code{};
+        if (putStatement(*catalogConnection,
+                         u"select Land from Land where Bezeichnung = '" + withDoubledQuotes(country) + u"'",
+                         kStatementCopyChars))
+            fetchFirstValue(*catalogConnection, code.data(), kCountryCodeChars);
+        putStatement(*catalogConnection,
+                     u"select Regio_Lang from Region where Land = '" + withDoubledQuotes(code.data()) +
+                         u"' order by Regio_Lang",
+                     kStatementCopyChars);
+    }
+
+    Window* regions = dialogItem(dialog, kRegionCombo);
+    listResetContent(regions);
+    listAddString(regions, u" ");
+    fillListFromQuery(*catalogConnection, regions);
+}
+
+intptr_t searchFormDialogProc(Window* dialog, Message message, WParam first, LParam second)
+{
+    searchForm->dialog = dialog;
+    switch (message) {
+    case WM_INITDIALOG:
+        return onInitDialog(dialog);
+    case WM_COMMAND:
+        return onCommand(dialog, lowWord(first), highWord(first));
+    case WM_HSCROLL:
+        return onHorizontalScroll(dialog, first, second);
+    case WM_DRAWITEM:
+        return onDrawItem(reinterpret_cast<const DrawItem*>(second));
+    case WM_CTLCOLORSTATIC:
+        return onControlColour(reinterpret_cast<StaticColors*>(first), reinterpret_cast<const Window*>(second));
+    case WM_SIZE:
+    case WM_PAINT:
+    case WM_SETTINGCHANGE:
+        reassertFullScreen();
+        return 0;
+    case WM_DESTROY:
+        return onDestroy();
+    default:
+        return 0;
+    }
 }

@@ -232,6 +232,15 @@ protected:
         writeSource(source_, goodSource());
     }
 
+    // The files stay for a look when the test failed.
+    void TearDown() override
+    {
+        if (!HasFailure()) {
+            std::error_code ignored;
+            fs::remove_all(dir_, ignored);
+        }
+    }
+
     // Builds the good source into `out`; the test stops if that fails.
     fs::path buildGood(const std::string& name = "vinalis2008.cdb")
     {
@@ -363,6 +372,9 @@ TEST_F(CatalogBuilder, RefusesEachFaultNamingFileAndEntryAndWritesNothing)
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(readBytes(existing), goodBytes);
         EXPECT_EQ(folderListing(folder / "out"), std::vector<std::string>{"vinalis2008.cdb"});
+        if (!HasFailure()) {
+            fs::remove_all(folder);
+        }
     }
 }
 

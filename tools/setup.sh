@@ -12,7 +12,7 @@ VINALIS_PACKAGES=(
   qt6-base-dev libgl-dev
   libsqlite3-dev sqlite3 libicu-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev
-  xdg-utils fonts-dejavu-core fonts-liberation2 chromium
+  xdg-utils fonts-dejavu-core fonts-liberation2 chromium fonts-dancingscript
 )
 
 vinalis_install_packages() {

@@ -1241,6 +1241,10 @@ QWidget* DeviceWindow::Impl::createWidget(View& view)
         auto* combo = new DropDown(parent, this, ref);
         combo->setFocusPolicy(Qt::ClickFocus);
         combo->setEditable(false);
+        // The list drops down under the field with the rows that the
+        // control's rectangle holds, as on the handheld, rather than as a
+        // menu over the field.
+        combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         QObject::connect(combo, &QComboBox::activated, combo, [this, ref](int index) {
             post(ref, [index](Window* control) { input::select(control, index); });
         });
@@ -1556,9 +1560,12 @@ void DeviceWindow::Impl::refresh(View& view)
         if (c->tabSelected >= 0 && c->tabSelected < bar->count())
             bar->setCurrentIndex(c->tabSelected);
         // The tabs stand at the edge of the control's rectangle that the
-        // style names; the rest of the rectangle belongs to the pages.
-        const int height = std::min(geometry.height(), bar->sizeHint().height());
-        if (bar->shape() == QTabBar::RoundedSouth)
+        // style names; the rest of the rectangle belongs to the pages. A
+        // rectangle lower than the tabs (the result browser's holds only
+        // the tabs, measured for the handheld's smaller ones) keeps its top,
+        // and the tabs take the height they need.
+        const int height = bar->sizeHint().height();
+        if (bar->shape() == QTabBar::RoundedSouth && height < geometry.height())
             geometry.setTop(geometry.bottom() - height + 1);
         else
             geometry.setHeight(height);

@@ -7,6 +7,8 @@
 
 #include "platform/resources.h"
 
+#include <QCoreApplication>
+
 namespace platform {
 
 QImage renderDeviceScreen(const MessageBoxView* box)
@@ -18,6 +20,14 @@ QImage renderDeviceScreen(const MessageBoxView* box)
         window.showMessageBox(*box);
     QImage image(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
     image.setDevicePixelRatio(1.0);
+    // The first rendering gives the widgets their sizes; they finish their
+    // layout (a text view's scroll bar) in events they post to themselves,
+    // which are delivered here, and nothing else of the program's. The
+    // second rendering is the picture.
+    window.render(&image);
+    for (QObject* object : window.findChildren<QObject*>())
+        QCoreApplication::sendPostedEvents(object);
+    QCoreApplication::sendPostedEvents(&window);
     image.fill(Qt::white);
     window.render(&image);
     return image.convertToFormat(QImage::Format_RGB888);

@@ -1,0 +1,256 @@
+// results/bookmarks.cpp: the bookmark list of the result browser, the
+// bookmark page of a shown entry, and saving and deleting bookmarks in the
+// table Lesezeichen.
+//
+// Only the entry's ID, a decimal number, enters the select and delete
+// statements; the typed description and note enter only the insert, with
+// their single quotes doubled. A bookmark is replaced in one transaction, so
+// that a failed insert never loses the old row, and the user is told that it
+// was saved only after the statements have worked.
+#include "results/bookmarks.h"
+
+#include "app/modules.h"
+#include "data/schema.h"
+#include "data/text_codec.h"
+#include "platform/dialog.h"
+#include "results/query_text.h"
+#include "results/result_browser.h"
+
+using namespace platform;
+using namespace browser_control;
+namespace bookmark = schema::bookmark;
+
+namespace {
+
+constexpr char16_t kBookmarkRootText[] = u"Lesezeichen";
+constexpr char16_t kBookmarkModeBoxLabel[] = u"Lesezeichen löschen";
+constexpr char16_t kSavedText[] = u"Das Lesezeichen wurde gespeichert.";
+constexpr char16_t kDeleteQuestion[] = u"Soll das Lesezeichen gelöscht werden?";
+constexpr char16_t kChooseWineText[] =
+    u"Bitte wählen Sie zuerst einen Wein aus der Liste aus. Das Lesezeichen gehört zu dem Wein, der "
+    u"gerade angezeigt wird.";
+constexpr char16_t kSaveFailedText[] =
+    u"Das Lesezeichen konnte nicht gespeichert werden. Die Datenbank ist zurzeit nicht beschreibbar; "
+    u"bitte versuchen Sie es später noch einmal.";
+constexpr char16_t kDeleteFailedText[] =
+    u"Das Lesezeichen konnte nicht gelöscht werden. Die Datenbank ist zurzeit nicht beschreibbar; "
+    u"bitte versuchen Sie es später noch einmal.";
+
+// Limits of the texts read back and of the ID compared as text.
+constexpr int kReadBackChars = 4000;
+constexpr int kIdChars = 100;
+
+Window* control(int id)
+{
+    return dialogItem(resultBrowser->dialog, id);
+}
+
+// An edit's text as the bookmark takes it: at most 499 characters, and
+// never half of a character that needs two 16-bit units (an emoji), which
+// would come back as a broken character.
+Text takenText(int editId)
+{
+    Text text = windowText(control(editId));
+    if (text.size() > static_cast<size_t>(kBookmarkTextChars)) {
+        size_t length = kBookmarkTextChars;
+        const char16_t last = text[length - 1];
+        if (last >= 0xD800 && last <= 0xDBFF) {
+            --length;
+        }
+        text.resize(length);
+    }
+    return text;
+}
+
+// Whether a text is a decimal ID, the only thing that may stand bare in a
+// statement.
+bool isDecimalId(const Text& id)
+{
+    size_t start = !id.empty() && id[0] == u'-' ? 1 : 0;
+    if (id.size() <= start) {
+        return false;
+    }
+    for (size_t i = start; i < id.size(); ++i) {
+        if (id[i] < u'0' || id[i] > u'9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool run(CatalogConnection& catalog, const Text& statement)
+{
+    return !executeStatement(catalog, statement.c_str());
+}
+
+bool deleteBookmark(CatalogConnection& catalog, const Text& entryId)
+{
+    return isDecimalId(entryId) && run(catalog, u"DELETE FROM Lesezeichen WHERE id_vinalis = " + entryId);
+}
+
+// The tree as the bookmark list: the top-level item "Lesezeichen" and its
+// children. The colour items of a search are gone with the rest.
+void listBookmarks(Window* tree)
+{
+    treeDeleteAllItems(tree);
+    resultBrowser->redItem = resultBrowser->whiteItem = resultBrowser->roseItem = nullptr;
+    resultBrowser->brownItem = resultBrowser->keywordItem = nullptr;
+    resultBrowser->bookmarkRootItem = treeInsertItem(tree, nullptr, kBookmarkRootText, 0);
+    setQueryText(*catalogConnection, u"SELECT * from Lesezeichen");
+    fillBookmarkTree(*catalogConnection, tree);
+}
+
+void tellChooseWine()
+{
+    messageBox(resultBrowser->dialog, kChooseWineText, u"HINWEIS", MB_OK | MB_ICONINFORMATION);
+}
+
+} // namespace
+
+void showBookmarkList()
+{
+    Window* tree = control(kTree);
+    listBookmarks(tree);
+    tabSetCurrentSelection(control(kTabs), kInfoPage);
+    for (int id : {kDescriptionEdit, kNoteEdit, kBookmarkBox, kSaveButton, kVintageView}) {
+        showWindow(control(id), Show::Hide);
+    }
+    showWindow(control(kInfoView), Show::Show);
+    setWindowText(control(kBookmarkBox), kBookmarkModeBoxLabel);
+}
+
+bool fillBookmarkTree(CatalogConnection& catalog, Window* tree)
+{
+    Recordset* recordset = catalogRecordset();
+    if (recordset == nullptr) {
+        return false;
+    }
+    if (recordset->open(catalogDatabase(), queryText(catalog), CursorType::Static, LockType::ReadOnly,
+                        kCommandUnknown) != DbResult::Ok) {
+        recordset->close();
+        return false;
+    }
+    for (; !recordset->isEof(); recordset->moveNext()) {
+        const Value description = recordset->value(bookmark::kDescription);
+        const Value id = recordset->value(bookmark::kEntryId);
+        const Text text = description.kind == Value::Kind::Text ? description.text : Text();
+        treeInsertItem(tree, resultBrowser->bookmarkRootItem, text,
+                       id.kind == Value::Kind::Integer ? id.integer : 0);
+    }
+    recordset->close();
+    return true;
+}
+
+void loadBookmarkState()
+{
+    CatalogConnection& catalog = *catalogConnection;
+    const Text& id = resultBrowser->entryIdText;
+
+    Text description;
+    fetchValue(catalog, u"select Beschreibung from Lesezeichen where id_vinalis = " + id, kReadBackChars,
+               description);
+    setWindowText(control(kDescriptionEdit), description);
+    Text note;
+    fetchValue(catalog, u"select Notiz from Lesezeichen where id_vinalis = " + id, kReadBackChars, note);
+    setWindowText(control(kNoteEdit), note);
+    Text found;
+    fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + id, kIdChars, found);
+
+    // A row with both texts empty still counts: it is found by its ID.
+    const bool bookmarked = !note.empty() || !description.empty() || found == id;
+    Window* box = control(kBookmarkBox);
+    if (bookmarked) {
+        setCheck(box, Check::Checked);
+        if (tabCurrentSelection(control(kTabs)) == kBookmarkPage) {
+            showWindow(control(kSaveButton), Show::Show);
+        }
+        resultBrowser->hasBookmark = true;
+    } else {
+        setCheck(box, Check::Unchecked);
+        showWindow(control(kSaveButton), Show::Hide);
+        resultBrowser->hasBookmark = false;
+    }
+}
+
+bool writeBookmark(CatalogConnection& catalog, const Text& entryId, Text description, Text note)
+{
+    if (!isDecimalId(entryId)) {
+        return false;
+    }
+    // IMMEDIATE takes the write lock at once: a file that another program
+    // holds fails here, after the bounded wait, before anything is changed.
+    if (!run(catalog, u"BEGIN IMMEDIATE")) {
+        return false;
+    }
+    Text found;
+    bool ok = fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + entryId,
+                         kIdChars, found);
+    if (ok && found == entryId) {
+        ok = deleteBookmark(catalog, entryId);
+    }
+    if (ok) {
+        doubleQuotes(description);
+        doubleQuotes(note);
+        ok = run(catalog, u"INSERT INTO Lesezeichen (id_vinalis, Beschreibung, Notiz) VALUES ('" + entryId +
+                              u"', '" + description + u"', '" + note + u"')");
+    }
+    if (ok) {
+        ok = run(catalog, u"COMMIT");
+    }
+    if (!ok) {
+        run(catalog, u"ROLLBACK");
+    }
+    return ok;
+}
+
+void saveBookmark()
+{
+    Window* dialog = resultBrowser->dialog;
+    if (resultBrowser->entryIdText.empty()) {
+        tellChooseWine();
+        return;
+    }
+    if (!writeBookmark(*catalogConnection, resultBrowser->entryIdText, takenText(kDescriptionEdit),
+                       takenText(kNoteEdit))) {
+        messageBox(dialog, kSaveFailedText, u"FEHLER", MB_OK | MB_ICONERROR);
+        return;
+    }
+    resultBrowser->hasBookmark = true;
+    // The tree is not built again: a changed description shows in the
+    // bookmark list when the list is next built.
+    messageBox(dialog, kSavedText, u"HINWEIS", MB_OK | MB_ICONINFORMATION);
+}
+
+void toggleBookmark()
+{
+    Window* dialog = resultBrowser->dialog;
+    Window* box = control(kBookmarkBox);
+    if (isChecked(box)) {
+        if (resultBrowser->entryIdText.empty()) {
+            setCheck(box, Check::Unchecked);
+            tellChooseWine();
+            return;
+        }
+        showWindow(control(kSaveButton), Show::Show);
+        setWindowText(control(kDescriptionEdit), resultBrowser->headwordText);
+        return;
+    }
+    if (!resultBrowser->hasBookmark || resultBrowser->entryIdText.empty()) {
+        return;
+    }
+    if (messageBox(dialog, kDeleteQuestion, u"FRAGE", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return;
+    }
+    if (!deleteBookmark(*catalogConnection, resultBrowser->entryIdText)) {
+        // The row is still there, so the page shows it as before.
+        setCheck(box, Check::Checked);
+        messageBox(dialog, kDeleteFailedText, u"FEHLER", MB_OK | MB_ICONERROR);
+        return;
+    }
+    showWindow(control(kSaveButton), Show::Hide);
+    setWindowText(control(kDescriptionEdit), u"");
+    setWindowText(control(kNoteEdit), u"");
+    setCheck(box, Check::Unchecked);
+    listBookmarks(control(kTree));
+    treeExpand(resultBrowser->bookmarkRootItem, Expand::Expand);
+}
