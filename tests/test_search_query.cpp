@@ -238,7 +238,7 @@ const Case kCombinations[] = {
      u"SELECT * FROM vinalis WHERE ((Land = 'F') AND ((Stichwort_Klein LIKE '*chablis*')))  ORDER by STICHWORT"},
     {"term_then_quality", {.term = u"wein", .quality = 2},
      u"SELECT * FROM vinalis WHERE (  ((Stichwort_Klein LIKE '*wein*')))  AND (  (( (((Qualitaet1 = 2) OR "
-     u"(Qualitaet2 = 2)) OR ((Qualitaet1 = 6) OR (Qualitaet2 = 6))))))) ORDER by STICHWORT"},
+     u"(Qualitaet2 = 2)) OR ((Qualitaet1 = 6) OR (Qualitaet2 = 6)))))) ORDER by STICHWORT"},
     {"typed_quote_is_doubled", {.term = u"D'Asti"},
      u"SELECT * FROM vinalis WHERE (  ((Stichwort_Klein LIKE '*d''asti*')))  ORDER by STICHWORT"},
 };

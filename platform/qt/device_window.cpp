@@ -251,8 +251,12 @@ struct DeviceWindow::Impl {
             [this, ref, action = std::move(action)] {
                 --pendingInputs;
                 Window* target = resolve(ref);
-                if (!target)
+                if (!target) {
+                    // A dropped input still lets the changes waiting for it
+                    // be shown.
+                    scheduleSync();
                     return;
+                }
                 action(target);
                 delivered(target);
             },
@@ -1274,7 +1278,11 @@ QWidget* DeviceWindow::Impl::createWidget(View& view)
         tree->setHeaderHidden(true);
         tree->setColumnCount(1);
         tree->setIndentation(14);
-        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Items wider than the tree (a long wine name under its group) are
+        // not cut: the tree scrolls sideways, as the handheld's tree does.
+        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        tree->header()->setStretchLastSection(false);
         tree->setTextElideMode(Qt::ElideNone);
         auto* delegate = new RowDelegate(tree);
         delegate->extra = 1;
@@ -1467,8 +1475,16 @@ void DeviceWindow::Impl::refresh(View& view)
         auto* edit = static_cast<QLineEdit*>(w);
         edit->setFont(font);
         const QString text = toQString(c->text);
-        if (edit->text() != text)
+        if (edit->text() != text) {
             edit->setText(text);
+            // A text that the program sets shows from its start, as on the
+            // handheld; text the user is typing keeps its caret.
+            if (!edit->hasFocus())
+                edit->setCursorPosition(0);
+        }
+        // The text stands at the top of a tall one-line edit (the bookmark
+        // note), as on the handheld, not in its middle.
+        edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         edit->setReadOnly(c->hasStyle(ES_READONLY));
         edit->setStyleSheet(c->hasStyle(WS_BORDER)
                                 ? QStringLiteral("QLineEdit { border: 1px solid black; background: white; "
@@ -1732,15 +1748,6 @@ void DeviceWindow::windowChanged(Window* window)
     auto it = d.viewOf.find(window);
     if (it == d.viewOf.end())
         return;
-    Impl::View& view = d.views[it->second];
-    if (view.kind != Impl::Kind::OwnerDrawn && view.widget->isVisibleTo(this) != window->visible) {
-        // Showing or hiding a control is shown at once: the search form shows
-        // its animation just before it starts work that blocks this thread.
-        d.refresh(view);
-        if (isVisible())
-            d.client->repaint();
-        return;
-    }
     d.dirty.insert(window);
     d.scheduleSync();
 }
