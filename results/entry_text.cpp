@@ -81,25 +81,21 @@ Text qualityLine(int16_t first, int16_t second)
     return line;
 }
 
+// The four shapes of the info text, by quality line and description:
+// "quality \r\n\r\ntype \r\ndescription \r\n", "quality \r\n\r\ntype \r\n",
+// "type \r\ndescription \r\n" and "type \r\n"; every part ends with a blank
+// before its line break.
 Text infoText(const Text& quality, const Text& type, const Value& description)
 {
-    const bool hasDescription = description.kind == Value::Kind::Text;
-    Text clear;
-    if (hasDescription) {
-        clear = description.text;
-        unscrambleText(clear);
-    }
     Text info;
     if (!quality.empty()) {
-        info = quality + u" \r\n\r\n" + type + u" \r\n";
-        if (hasDescription) {
-            info += clear + u" \r\n";
-        }
-    } else {
-        info = type + u" \r\n";
-        if (hasDescription) {
-            info += clear + u" \r\n";
-        }
+        info = quality + u" \r\n\r\n";
+    }
+    info += type + u" \r\n";
+    if (description.kind == Value::Kind::Text) {
+        Text clear = description.text;
+        unscrambleText(clear);
+        info += clear + u" \r\n";
     }
     return info;
 }

@@ -10,6 +10,7 @@
 
 #include "app/modules.h"
 #include "app/shared_services.h"
+#include "data/text_codec.h"
 #include "platform/input.h"
 #include "results/bookmarks.h"
 #include "results/entry_text.h"
@@ -306,10 +307,14 @@ void showEntry(intptr_t entryId)
     setWindowText(vintageView, u"");
     formatEntryTexts(catalog, infoView, vintageView);
 
-    // A country code without a row in Land stays shown as the code.
+    // A country code without a row in Land stays shown as the code. The
+    // code comes from the catalogue; its quotes are doubled so that it
+    // stays one literal of the statement, whatever it holds.
     Text country;
     fetchValue(catalog, u"select Land from vinalis where ID = " + id, 100, country);
-    fetchValue(catalog, u"select Bezeichnung from Land where Land = '" + country + u"'", 100, country);
+    Text quotedCountry = country;
+    doubleQuotes(quotedCountry);
+    fetchValue(catalog, u"select Bezeichnung from Land where Land = '" + quotedCountry + u"'", 100, country);
     Text region;
     fetchValue(catalog, u"select REGIO_LANG from vinalis where ID = " + id, 100, region);
     Text headword;

@@ -292,7 +292,7 @@ class FormatEntryTexts : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fixture::makeProgramDirectory("entry-texts", "");
+        folder = fixture::makeProgramDirectory(std::string("entry-texts-") + testing::UnitTest::GetInstance()->current_test_info()->name(), "");
         catalogue = folder / "vinalis2008.cdb";
         ASSERT_TRUE(fixture::buildCatalog("results", catalogue));
         platform::installHost(&host, platform::fromUtf8(folder.string()));

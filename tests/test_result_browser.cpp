@@ -206,9 +206,9 @@ public:
         process_.start(QCoreApplication::applicationFilePath(),
                        {QStringLiteral("--gtest_filter=CatalogueLockHelper.*")});
         std::string said;
-        while (said.find("locked") == std::string::npos && process_.waitForReadyRead(20000))
+        while (said.find("VINALIS-CATALOGUE-LOCKED") == std::string::npos && process_.waitForReadyRead(20000))
             said += process_.readAllStandardOutput().toStdString();
-        locked_ = said.find("locked") != std::string::npos;
+        locked_ = said.find("VINALIS-CATALOGUE-LOCKED") != std::string::npos;
     }
     ~LockHolder()
     {
@@ -305,7 +305,7 @@ TEST(CatalogueLockHelper, HoldsAWriteTransactionUntilStdinCloses)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE; DELETE FROM Lesezeichen;", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::cout << "locked" << std::endl;
+    std::cout << "VINALIS-CATALOGUE-LOCKED" << std::endl;
     std::string ignored;
     while (std::getline(std::cin, ignored)) {
     }
@@ -342,7 +342,7 @@ protected:
     void SetUp() override
     {
         createModuleObjects();
-        programDir = fixture::makeProgramDirectory("result-browser-own", "");
+        programDir = fixture::makeProgramDirectory(std::string("result-browser-") + testing::UnitTest::GetInstance()->current_test_info()->name(), "");
         catalogue = programDir / "vinalis2008.cdb";
         ASSERT_TRUE(fixture::buildCatalog("results", catalogue));
         installHost(&host, fromUtf8(programDir.string()));

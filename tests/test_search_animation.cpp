@@ -8,6 +8,7 @@
 #include "platform/qt/qt_host.h"
 #include "platform/qt/render.h"
 #include "platform/qt_support.h"
+#include "platform/resources.h"
 #include "platform/surface.h"
 #include "search/search_animation.h"
 #include "support/search_fixture.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -62,6 +64,11 @@ struct Recorder {
     {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, 20s, [&] { return frames.size() >= n; });
+    }
+    bool isPaused()
+    {
+        std::lock_guard lock(mutex);
+        return paused;
     }
     bool waitUntilPaused()
     {
@@ -230,6 +237,33 @@ TEST(SearchAnimation, StopBeforeTheFirstFrameDrawsNothing)
     EXPECT_FALSE(form.picture->visible);
 }
 
+// A stop while the thread draws a frame waits until that frame is done and
+// the thread has ended: afterwards nothing draws on the picture any more.
+TEST(SearchAnimation, StopWaitsForTheFrameInProgressAndTheThreadsEnd)
+{
+    RecorderScope scope;
+    PictureForm form;
+    searchForm->dialog = &form.dialog;
+    scope.record.pauseAfter = 149;
+    startSearchAnimation();
+    ASSERT_TRUE(scope.record.waitUntilPaused());
+
+    std::atomic<bool> stopReturned{false};
+    std::atomic<bool> frameDoneAtReturn{false};
+    std::thread stopper([&] {
+        stopSearchAnimation();
+        frameDoneAtReturn = !scope.record.isPaused();
+        stopReturned = true;
+    });
+    // However long the frame takes, the stop does not return before it.
+    std::this_thread::sleep_for(2 * kAnimationFramePeriod);
+    EXPECT_FALSE(stopReturned.load());
+    scope.record.release();
+    stopper.join();
+    EXPECT_TRUE(frameDoneAtReturn.load());
+    EXPECT_EQ(scope.record.framesSoFar(), (std::vector<int>{148, 149}));
+}
+
 TEST(SearchAnimation, StopWhileNoFormIsOpenOnlySetsTheFlag)
 {
     RecorderScope scope;
@@ -305,6 +339,11 @@ TEST_F(SearchFormAnimation, ScreenShowsTheFrameTheThreadDrew)
         const QPoint at(picture.x, kTitleBarHeight + picture.y);
         EXPECT_FALSE(screenShows(renderDeviceScreen(), at, 148)) << "the picture is hidden until a search";
 
+        // Settings made, as before a real search.
+        Window* countries = dialogItem(form, 1013);
+        input::select(countries, listFindExact(countries, u"Frankreich"));
+        input::type(dialogItem(form, 1012), u"Bordeaux");
+        input::tap(dialogItem(form, 1015));
         scope.record.pauseAfter = 150;
         startSearchAnimation();
         ASSERT_TRUE(scope.record.waitUntilPaused());

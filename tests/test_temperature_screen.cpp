@@ -26,6 +26,8 @@
 
 #include <map>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using namespace platform;
 
@@ -167,6 +169,50 @@ TEST(TemperatureScreen, ScrollTextsFitTheOpenScroll)
     }
 }
 
+// The pictures as the screen and the imprint rely on them. The thermometer
+// has its lines at the top edge and under each label, where the bands of 14
+// rows begin, and its bulb below the last line; the scroll's pictures leave
+// the four columns right of the roll-up's erase bands white, or a closing
+// scroll would leave traces there; the thermometer and the logo strip are
+// files of 256 colours.
+TEST(TemperatureScreen, PicturesHaveTheirSizesAndLayouts)
+{
+    const QImage thermometer = bitmapImage(131).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(thermometer.size(), QSize(58, 225));
+    const int lines[] = {0, 19, 33, 46, 60, 73, 87, 100, 114, 127, 141, 154, 168, 181, 195, 209};
+    for (int y = 0; y < 225; ++y) {
+        const bool line = std::find(std::begin(lines), std::end(lines), y) != std::end(lines);
+        // Column 1 lies left of every label.
+        EXPECT_EQ(thermometer.pixel(1, y) != qRgb(255, 255, 255), line) << "row " << y;
+    }
+    for (int y = 211; y < 224; ++y)
+        EXPECT_NE(thermometer.pixel(32, y), qRgb(255, 255, 255)) << "the bulb, row " << y;
+
+    for (int id : {144, 145, 146}) {
+        const QImage picture = bitmapImage(id).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(picture.width(), 160) << id;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 156; x < 160; ++x)
+                ASSERT_EQ(picture.pixel(x, y), qRgb(255, 255, 255)) << "picture " << id << " at (" << x << ", " << y << ")";
+    }
+    EXPECT_EQ(bitmapImage(145).height(), 23);
+    EXPECT_EQ(bitmapImage(146).height(), 123);
+    EXPECT_EQ(bitmapImage(144).height(), 24);
+
+    const QImage logo = bitmapImage(134).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(logo.size(), QSize(275, 52));
+    EXPECT_EQ(logo.pixel(200, 5), qRgb(255, 255, 255)) << "white above";
+    const QColor band = logo.pixelColor(250, 35);
+    EXPECT_GT(band.red(), band.green() + 80) << "a red band below";
+
+    const fs::path bitmaps = fs::path(VINALIS_SCENARIO_DIR) / ".." / ".." / "resources" / "bitmaps";
+    for (int id : {131, 134}) {
+        const QImage file(QString::fromStdString((bitmaps / (std::to_string(id) + ".png")).string()));
+        EXPECT_EQ(file.format(), QImage::Format_Indexed8) << id;
+        EXPECT_LE(file.colorCount(), 256) << id;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Frames, from the scenarios' shots
 
@@ -177,14 +223,17 @@ const char* const kScenarios[] = {
 
 class TemperatureFrames : public testing::Test {
 protected:
+    // CTest runs each case in a process of its own, several at once; each
+    // process plays the scenarios in directories of its own.
     static void SetUpTestSuite()
     {
-        const fs::path programDir = fixture::makeProgramDirectory("temperature-frames", "tiny");
-        shotsDir = new fs::path(fixture::freshDirectory("temperature-frames-shots"));
+        const std::string tag = "temperature-frames-" + std::to_string(getpid());
+        programDir = new fs::path(fixture::makeProgramDirectory(tag, "tiny"));
+        shotsDir = new fs::path(fixture::freshDirectory(tag + "-shots"));
         for (const char* name : kScenarios) {
             QProcess runner;
             runner.start(QString::fromUtf8(VINALIS_SCENARIO_RUNNER),
-                         {"--program-dir", QString::fromStdString(programDir.string()), "--shots",
+                         {"--program-dir", QString::fromStdString(programDir->string()), "--shots",
                           QString::fromStdString(shotsDir->string()),
                           QString::fromStdString((fs::path(VINALIS_SCENARIO_DIR) / (std::string(name) + ".scn")).string())});
             runner.waitForFinished(120000);
@@ -192,8 +241,17 @@ protected:
                 failures[name] = runner.readAllStandardOutput().toStdString();
         }
     }
+    // The shots stay for a look when a case failed.
     static void TearDownTestSuite()
     {
+        const testing::TestSuite* suite = testing::UnitTest::GetInstance()->current_test_suite();
+        if (suite && suite->Passed()) {
+            std::error_code ignored;
+            fs::remove_all(*programDir, ignored);
+            fs::remove_all(*shotsDir, ignored);
+        }
+        delete programDir;
+        programDir = nullptr;
         delete shotsDir;
         shotsDir = nullptr;
     }
@@ -204,9 +262,11 @@ protected:
             .convertToFormat(QImage::Format_RGB32);
     }
 
+    static fs::path* programDir;
     static fs::path* shotsDir;
     static std::map<std::string, std::string> failures;
 };
+fs::path* TemperatureFrames::programDir = nullptr;
 fs::path* TemperatureFrames::shotsDir = nullptr;
 std::map<std::string, std::string> TemperatureFrames::failures;
 

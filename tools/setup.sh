@@ -11,7 +11,7 @@ VINALIS_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libsqlite3-dev sqlite3 libicu-dev nlohmann-json3-dev
-  googletest libgtest-dev libgmock-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils fonts-dejavu-core fonts-liberation2 chromium fonts-dancingscript
 )
 

@@ -1204,6 +1204,9 @@ QWidget* DeviceWindow::Impl::createWidget(View& view)
         view.kind = Kind::CheckBox;
         auto* box = new QCheckBox(parent);
         box->setFocusPolicy(Qt::ClickFocus);
+        // Its background is the colour its dialog gives it (refresh), as a
+        // static's is; a button's own background role would fill it grey.
+        box->setBackgroundRole(QPalette::Window);
         // The box toggles its model when the tap is delivered; until then it
         // shows the toggle it made itself, and afterwards the model again.
         QObject::connect(box, &QCheckBox::clicked, box,

@@ -178,7 +178,7 @@ struct Line {
     std::vector<Word> words;
 };
 
-// Raised inside the player to stop the run; caught where the run unwinds.
+// The message box that is open while the player waits for its answer.
 struct OpenBox {
     bool open = false;
     Text caption;
@@ -541,11 +541,12 @@ private:
             applied(line, input::selectTab(w, static_cast<int>(index)), "select a tab");
         } else if (verb == "stylus") {
             long x = 0, y = 0;
-            if (n != 3 || !parseNumber(line, 1, x) || !parseNumber(line, 2, y)) {
-                if (!stopping_)
-                    error(line, "stylus needs X and Y");
+            if (n != 3) {
+                error(line, "stylus needs X and Y");
                 return;
             }
+            if (!parseNumber(line, 1, x) || !parseNumber(line, 2, y))
+                return;
             applied(line, input::stylus(top, static_cast<int>(x), static_cast<int>(y)), "move the stylus");
         } else if (verb == "wait") {
             long ms = 0;

@@ -474,39 +474,54 @@ QColor mix(const QColor& a, const QColor& b, double f)
 }
 
 // Turns a picture into one of at most 256 colours: exactly when it has no
-// more, else with every channel rounded to ever coarser steps until it has.
-// The colour table is sorted, so the file does not depend on the order in
-// which the colours were met.
+// more; else the 256 most frequent colours are kept (ties by value) and every
+// other pixel takes the nearest of them, so that the large areas (white, the
+// lines, the column's steps) keep their exact colours and only the rarest
+// shades of antialiased edges move a little. The colour table is sorted, so
+// the file does not depend on the order in which colours were met.
 QImage toIndexed256(const QImage& picture)
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    for (int shift = 0; shift <= 5; ++shift) {
-        auto reduce = [shift](QRgb c) {
-            if (shift == 0)
-                return c | 0xff000000u;
-            const int half = 1 << (shift - 1);
-            auto channel = [&](int v) { return std::min(255, ((v >> shift) << shift) + half); };
-            return qRgb(channel(qRed(c)), channel(qGreen(c)), channel(qBlue(c)));
-        };
-        std::map<QRgb, int> colours;
-        for (int y = 0; y < rgb.height(); ++y)
-            for (int x = 0; x < rgb.width(); ++x)
-                colours.emplace(reduce(rgb.pixel(x, y)), 0);
-        if (colours.size() > 256)
-            continue;
-        QList<QRgb> table;
-        for (auto& [colour, index] : colours) {
-            index = static_cast<int>(table.size());
-            table.push_back(colour);
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            ++counts[rgb.pixel(x, y) | 0xff000000u];
+    std::vector<std::pair<int, QRgb>> byFrequency;
+    for (const auto& [colour, count] : counts)
+        byFrequency.emplace_back(-count, colour);
+    std::sort(byFrequency.begin(), byFrequency.end());
+    if (byFrequency.size() > 256)
+        byFrequency.resize(256);
+    QList<QRgb> table;
+    for (const auto& entry : byFrequency)
+        table.push_back(entry.second);
+    std::sort(table.begin(), table.end());
+
+    auto nearest = [&table](QRgb c) {
+        int best = 0;
+        long bestDistance = -1;
+        for (int i = 0; i < table.size(); ++i) {
+            const long dr = qRed(c) - qRed(table[i]);
+            const long dg = qGreen(c) - qGreen(table[i]);
+            const long db = qBlue(c) - qBlue(table[i]);
+            const long distance = dr * dr + dg * dg + db * db;
+            if (bestDistance < 0 || distance < bestDistance) {
+                best = i;
+                bestDistance = distance;
+            }
         }
-        QImage indexed(rgb.width(), rgb.height(), QImage::Format_Indexed8);
-        indexed.setColorTable(table);
-        for (int y = 0; y < rgb.height(); ++y)
-            for (int x = 0; x < rgb.width(); ++x)
-                indexed.setPixel(x, y, static_cast<uint>(colours.at(reduce(rgb.pixel(x, y)))));
-        return indexed;
-    }
-    return {};
+        return best;
+    };
+    std::map<QRgb, int> indexOf;
+    for (const auto& entry : counts)
+        indexOf[entry.first] = nearest(entry.first);
+
+    QImage indexed(rgb.width(), rgb.height(), QImage::Format_Indexed8);
+    indexed.setColorTable(table);
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x)
+            indexed.setPixel(x, y, static_cast<uint>(indexOf.at(rgb.pixel(x, y) | 0xff000000u)));
+    return indexed;
 }
 
 enum class Depth { TrueColour, Colours256 };
@@ -634,9 +649,10 @@ void drawThermometerChart(QImage& image)
 // (146) and the lower roll (144), each 160 px wide, so that the scroll opens
 // and closes by the band's height. All three share the columns of the sheet
 // and of the rolls. The sheet is centred on column 82, the centre of the
-// text the screen writes on it. The rolls end with their knobs at column
-// 155, and columns 156 to 159 stay white: the screen clears the rows that a
-// closing scroll leaves behind only across columns 0 to 155.
+// text the screen writes on it. The rolls end with their knobs before
+// column 155, and columns 156 to 159 stay white, antialiased edges included:
+// the screen clears the rows that a closing scroll leaves behind only across
+// columns 0 to 155.
 constexpr int kScrollWidth = 160;
 constexpr int kSheetLeft = 18;
 constexpr int kSheetRight = 147; // exclusive
@@ -701,7 +717,7 @@ void drawRoll(QImage& image, int top)
     // The knobs of the rod, dark wood.
     const double knobTop = top + 3.0;
     const double knobHeight = kRollHeight - 6.0;
-    for (double knobLeft : {8.0, kRollRight - 0.5}) {
+    for (double knobLeft : {8.5, kRollRight - 2.0}) {
         QLinearGradient wood(0, knobTop, 0, knobTop + knobHeight);
         wood.setColorAt(0.0, QColor(0x9a, 0x62, 0x30));
         wood.setColorAt(0.45, QColor(0x6e, 0x40, 0x1a));
