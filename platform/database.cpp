@@ -44,6 +44,12 @@ constexpr int kBusyTimeoutMs = 2000;
 // clock whether a tick does anything.
 constexpr int kBusyTickSteps = 1000;
 
+// How many rows a static cursor keeps as values when it is counted: the
+// rows from the current one on, so that a caller that lists the first hits
+// after asking for the count (the result browser lists 80) walks them
+// without the statement running a second time.
+constexpr size_t kKeptRows = 100;
+
 int busyTickHandler(void*)
 {
     busyTick();
@@ -302,13 +308,60 @@ bool isIdentifierChar(Char c)
            c == u'_' || c == u'$' || c >= 0x80;
 }
 
+// A value cut out of a statement and bound as a parameter: a quoted text,
+// or a decimal integer compared with something.
+struct Literal {
+    Text text;
+    bool number = false; // text holds the digits of an integer
+};
+
+// Appends the parameter "?N" for the literal just collected.
+void appendParameter(Text& sql, size_t number)
+{
+    sql += u'?';
+    for (const char digit : std::to_string(number)) {
+        sql += static_cast<Char>(digit);
+    }
+}
+
+// The length of a plain decimal integer (at most 18 digits) that starts at
+// i and stands right after a comparison (=, ==, <, >, <=, >=, <>, !=) in
+// the translated text so far; 0 for any other number. Such a number means
+// the same as a bound integer, so statements that differ only in it (the
+// ID of an entry) become one prepared statement that is used again.
+size_t comparedNumberLength(const Text& statement, size_t i, const Text& sqlSoFar)
+{
+    const size_t length = statement.size();
+    if (statement[i] < u'0' || statement[i] > u'9' ||
+        (i > 0 && (isIdentifierChar(statement[i - 1]) || statement[i - 1] == u'.'))) {
+        return 0;
+    }
+    size_t back = sqlSoFar.size();
+    while (back > 0 && (sqlSoFar[back - 1] == u' ' || sqlSoFar[back - 1] == u'\t' ||
+                        sqlSoFar[back - 1] == u'\r' || sqlSoFar[back - 1] == u'\n')) {
+        --back;
+    }
+    if (back == 0 || (sqlSoFar[back - 1] != u'=' && sqlSoFar[back - 1] != u'<' && sqlSoFar[back - 1] != u'>')) {
+        return 0;
+    }
+    size_t j = i;
+    while (j < length && statement[j] >= u'0' && statement[j] <= u'9') {
+        ++j;
+    }
+    if (j - i > 18 || (j < length && (isIdentifierChar(statement[j]) || statement[j] == u'.'))) {
+        return 0;
+    }
+    return j - i;
+}
+
 // Copies statement into sql, replacing every single-quoted literal by a
 // numbered parameter "?N" and collecting its text ('' inside stands for one
 // quote) into literals, so that the literal's code units never pass through
-// the engine's parser. Quoted names ("...", `...`, [...]), comments and blob
-// literals (X'..') are copied as they stand, so a quote inside them starts
-// no literal. False when a literal is not closed.
-bool translateStatement(const Text& statement, Text& sql, std::vector<Text>& literals)
+// the engine's parser; a decimal integer right after a comparison becomes a
+// parameter too (comparedNumberLength). Quoted names ("...", `...`, [...]),
+// comments and blob literals (X'..') are copied as they stand, so a quote
+// inside them starts no literal. False when a literal is not closed.
+bool translateStatement(const Text& statement, Text& sql, std::vector<Literal>& literals)
 {
     const size_t length = statement.size();
     sql.clear();
@@ -342,17 +395,20 @@ bool translateStatement(const Text& statement, Text& sql, std::vector<Text>& lit
             if (blob) {
                 sql.append(statement, i, j + 1 - i);
             } else {
-                literals.push_back(std::move(literal));
-                sql += u'?';
-                for (const char digit : std::to_string(literals.size())) {
-                    sql += static_cast<Char>(digit);
-                }
+                literals.push_back({std::move(literal), false});
+                appendParameter(sql, literals.size());
                 // Keep the parameter apart from a following name or number.
                 if (j + 1 < length && isIdentifierChar(statement[j + 1])) {
                     sql += u' ';
                 }
             }
             i = j + 1;
+            continue;
+        }
+        if (const size_t digits = comparedNumberLength(statement, i, sql); digits > 0) {
+            literals.push_back({statement.substr(i, digits), true});
+            appendParameter(sql, literals.size());
+            i += digits;
             continue;
         }
         size_t end = i + 1; // one past the piece copied as it stands
@@ -380,20 +436,60 @@ int prepare(sqlite3* db, const Text& sql, sqlite3_stmt** stmt, const void** tail
                                 tail);
 }
 
-int bindLiterals(sqlite3_stmt* stmt, const std::vector<Text>& literals)
+int bindLiterals(sqlite3_stmt* stmt, const std::vector<Literal>& literals)
 {
     for (size_t i = 0; i < literals.size(); ++i) {
+        if (literals[i].number) {
+            sqlite3_int64 number = 0;
+            for (const Char digit : literals[i].text) {
+                number = number * 10 + (digit - u'0');
+            }
+            const int rc = sqlite3_bind_int64(stmt, static_cast<int>(i + 1), number);
+            if (rc != SQLITE_OK) {
+                return rc;
+            }
+            continue;
+        }
         // The texts live as long as the statement (they are kept beside it),
         // so the engine need not copy them. data() of an empty text is a
         // valid pointer, so '' binds an empty text, not null.
-        const int rc = sqlite3_bind_text16(stmt, static_cast<int>(i + 1), literals[i].data(),
-                                           static_cast<int>(literals[i].size() * sizeof(Char)),
+        const int rc = sqlite3_bind_text16(stmt, static_cast<int>(i + 1), literals[i].text.data(),
+                                           static_cast<int>(literals[i].text.size() * sizeof(Char)),
                                            SQLITE_STATIC);
         if (rc != SQLITE_OK) {
             return rc;
         }
     }
     return SQLITE_OK;
+}
+
+// The value at a column of the statement's current row: integers that fit
+// in 32 bits as integers, null as null, everything else as the text the
+// engine gives for it.
+Value columnValue(sqlite3_stmt* stmt, int position)
+{
+    Value result;
+    const int type = sqlite3_column_type(stmt, position);
+    if (type == SQLITE_NULL) {
+        return result;
+    }
+    if (type == SQLITE_INTEGER) {
+        const sqlite3_int64 number = sqlite3_column_int64(stmt, position);
+        if (number >= INT32_MIN && number <= INT32_MAX) {
+            result.kind = Value::Kind::Integer;
+            result.integer = static_cast<int32_t>(number);
+            return result;
+        }
+    }
+    // Text as stored; wide integers, reals and blobs as the engine writes
+    // them as text.
+    const auto* text = static_cast<const Char*>(sqlite3_column_text16(stmt, position));
+    const int bytes = sqlite3_column_bytes16(stmt, position);
+    result.kind = Value::Kind::Text;
+    if (text != nullptr) {
+        result.text.assign(text, static_cast<size_t>(bytes) / sizeof(Char));
+    }
+    return result;
 }
 
 } // namespace
@@ -532,7 +628,7 @@ struct Recordset::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
     Text sql;                   // the prepared statement's text, literals as parameters
-    std::vector<Text> literals; // the parameters' texts, bound without copying
+    std::vector<Literal> literals; // the parameters' values, texts bound without copying
     CursorType cursor = CursorType::Dynamic;
     bool hasColumns = false;
     bool eof = true;
@@ -540,18 +636,78 @@ struct Recordset::Impl {
     int32_t count = -1;
     DbResult stepResult = DbResult::Ok;
     DbResult openResult = DbResult::Refused;
+    // Where the walk stands: rowsSeen rows have come since the statement
+    // last started, the current row (while not eof) is row rowsSeen - 1.
+    // Once counted, the statement has run to its end and the current row
+    // and those after it, up to kKeptRows, come from kept instead; kept[0]
+    // is row keptStart.
+    int64_t rowsSeen = 0;
+    int64_t row = 0;
+    bool keeping = false;
+    int64_t keptStart = 0;
+    std::vector<std::vector<Value>> kept;
 
-    // Counts the rows of a static cursor without keeping them and without
-    // moving this recordset: a second statement counts them, by the engine's
-    // count(*) around the statement where that works, which skips the
-    // statement's sorting and its column values, else by stepping a second
-    // copy of the statement through to its end. A statement that writes is
-    // never run a second time, so its count stays unknown (-1).
+    void forgetKept()
+    {
+        keeping = false;
+        kept.clear();
+        kept.shrink_to_fit();
+        keptStart = 0;
+    }
+
+    void keepCurrentRow(int columns)
+    {
+        std::vector<Value> values(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            values[static_cast<size_t>(c)] = columnValue(stmt, c);
+        }
+        kept.push_back(std::move(values));
+    }
+
+    // Counts the rows of a static cursor without moving this recordset, in
+    // the one run of the statement that is under way: the statement steps
+    // on to its end (after an ORDER BY the engine has found and sorted every
+    // row before the first, so the rest costs little), keeping the current
+    // row and the next ones as values, and the walk goes on over the kept
+    // rows. Only a walk past them runs the statement again, up to the row
+    // it stands on. A walk that has reached the end knows its count; after
+    // a fault the rows are counted by a second statement. A statement that
+    // writes is never run a second time, so its count stays unknown (-1).
     int32_t countRows()
     {
         if (!sqlite3_stmt_readonly(stmt)) {
             return -1;
         }
+        if (eof && stepResult == DbResult::Ok) {
+            return rowsSeen > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rowsSeen);
+        }
+        if (!eof) {
+            const int columns = sqlite3_column_count(stmt);
+            forgetKept();
+            keptStart = row;
+            keepCurrentRow(columns);
+            int rc = SQLITE_ROW;
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                ++rowsSeen;
+                if (kept.size() < kKeptRows) {
+                    keepCurrentRow(columns);
+                }
+            }
+            keeping = true;
+            if (rc == SQLITE_DONE) {
+                return rowsSeen > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rowsSeen);
+            }
+            // A fault after the kept rows shows again when the walk gets
+            // there; the count is not known.
+            return -1;
+        }
+        return countBySecondStatement();
+    }
+
+    // Counts by a second statement: the engine's count(*) around the
+    // statement where that works, else a second copy stepped to its end.
+    int32_t countBySecondStatement()
+    {
         Text body = sql;
         while (!body.empty() && (body.back() == u';' || body.back() == u' ' || body.back() == u'\t' ||
                                  body.back() == u'\r' || body.back() == u'\n')) {
@@ -586,11 +742,24 @@ struct Recordset::Impl {
         return rc == SQLITE_DONE ? rows : -1;
     }
 
+    // Runs the statement again from its start up to row target (or its end).
+    void restartAt(int64_t target)
+    {
+        forgetKept();
+        sqlite3_reset(stmt);
+        stepResult = DbResult::Ok;
+        rowsSeen = 0;
+        do {
+            step();
+        } while (!eof && row < target);
+    }
+
     void step()
     {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
             eof = false;
+            row = rowsSeen++;
         } else {
             eof = true;
             if (rc != SQLITE_DONE) {
@@ -626,7 +795,7 @@ DbResult Recordset::open(Connection* connection, const Text& statement, CursorTy
         return fail(DbResult::Refused);
     }
     Text sql;
-    std::vector<Text> literals;
+    std::vector<Literal> literals;
     if (!translateStatement(statement, sql, literals)) {
         return fail(DbResult::Refused); // an unclosed literal
     }
@@ -678,6 +847,9 @@ DbResult Recordset::open(Connection* connection, const Text& statement, CursorTy
     d.stepResult = DbResult::Ok;
     d.counted = false;
     d.count = -1;
+    d.forgetKept();
+    d.rowsSeen = 0;
+    d.row = 0;
     rc = bindLiterals(stmt, d.literals);
     if (rc != SQLITE_OK) {
         return fail(DbResult::Refused);
@@ -698,6 +870,7 @@ DbResult Recordset::open(Connection* connection, const Text& statement, CursorTy
     rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         d.eof = false;
+        d.row = d.rowsSeen++;
     } else if (rc == SQLITE_DONE) {
         d.eof = true;
     } else {
@@ -721,6 +894,9 @@ void Recordset::close()
     d.eof = true;
     d.counted = false;
     d.count = -1;
+    d.forgetKept();
+    d.rowsSeen = 0;
+    d.row = 0;
 }
 
 bool Recordset::isOpen() const
@@ -735,15 +911,30 @@ void Recordset::moveFirst()
     if (d.stmt == nullptr || !d.hasColumns) {
         return;
     }
-    sqlite3_reset(d.stmt);
-    d.stepResult = DbResult::Ok;
-    d.step();
+    if (d.keeping && d.keptStart == 0) {
+        d.row = 0;
+        d.eof = d.kept.empty();
+        return;
+    }
+    d.restartAt(0);
 }
 
 void Recordset::moveNext()
 {
     Impl& d = *impl_;
     if (d.stmt == nullptr || !d.hasColumns || d.eof) {
+        return;
+    }
+    if (d.keeping) {
+        ++d.row;
+        if (d.row < d.keptStart + static_cast<int64_t>(d.kept.size())) {
+            return;
+        }
+        if (d.counted && d.count >= 0 && d.row >= d.count) {
+            d.eof = true;
+            return;
+        }
+        d.restartAt(d.row); // past the kept rows: the statement runs again
         return;
     }
     d.step();
@@ -778,31 +969,14 @@ int Recordset::fieldCount() const
 Value Recordset::value(int position) const
 {
     const Impl& d = *impl_;
-    Value result;
     if (d.stmt == nullptr || d.eof || position < 0 || position >= sqlite3_column_count(d.stmt)) {
-        return result;
+        return Value();
     }
-    const int type = sqlite3_column_type(d.stmt, position);
-    if (type == SQLITE_NULL) {
-        return result;
+    if (d.keeping) {
+        const auto& values = d.kept[static_cast<size_t>(d.row - d.keptStart)];
+        return static_cast<size_t>(position) < values.size() ? values[static_cast<size_t>(position)] : Value();
     }
-    if (type == SQLITE_INTEGER) {
-        const sqlite3_int64 number = sqlite3_column_int64(d.stmt, position);
-        if (number >= INT32_MIN && number <= INT32_MAX) {
-            result.kind = Value::Kind::Integer;
-            result.integer = static_cast<int32_t>(number);
-            return result;
-        }
-    }
-    // Text as stored; wide integers, reals and blobs as the engine writes
-    // them as text.
-    const auto* text = static_cast<const Char*>(sqlite3_column_text16(d.stmt, position));
-    const int bytes = sqlite3_column_bytes16(d.stmt, position);
-    result.kind = Value::Kind::Text;
-    if (text != nullptr) {
-        result.text.assign(text, static_cast<size_t>(bytes) / sizeof(Char));
-    }
-    return result;
+    return columnValue(d.stmt, position);
 }
 
 DbResult Recordset::stepResult() const

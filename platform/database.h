@@ -101,9 +101,11 @@ public:
     // True when there is no current row (also when not open).
     bool isEof() const;
     // The number of rows of a static cursor, -1 for a dynamic one. Counted
-    // on first call by a second statement, without moving this recordset
-    // and without keeping rows; -1 also for a statement that writes (it is
-    // never run twice) and when counting fails.
+    // on first call without moving this recordset, in the statement's own
+    // run: it steps on to its end while the current row and up to 99 after
+    // it are kept as values, over which the walk goes on; only a walk past
+    // them runs the statement again. -1 also for a statement that writes
+    // (it is never run twice) and when counting fails.
     int32_t recordCount();
     // The number of columns of the rows.
     int fieldCount() const;

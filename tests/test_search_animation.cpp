@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,7 @@ TEST(SearchAnimation, DestroyingTheModuleObjectJoinsItsThread)
 class SearchFormAnimation : public testing::Test {
 protected:
     static void SetUpTestSuite() { programDirectory = search_fixture::searchProgramDirectory("search-animation"); }
+    static void TearDownTestSuite() { std::filesystem::remove_all(programDirectory); }
     void SetUp() override { ASSERT_TRUE(catalogue.opened); }
 
     static inline std::filesystem::path programDirectory;
@@ -386,7 +388,9 @@ TEST(BusyTick, ALongStatementTicksTheHost)
               DbResult::Ok);
     EXPECT_EQ(recordset.value(0).integer, 20000);
     recordset.close();
+    connection.close();
     installHost(nullptr, u"/tmp/");
+    std::filesystem::remove_all(dir);
     EXPECT_GT(host.ticks, 10);
 }
 
@@ -440,6 +444,7 @@ TEST(BusyTick, PresenterRepaintsTheDrawnPictureWithoutHandlingInput)
         bool inputHandled = false;
         QMetaObject::invokeMethod(&window, [&] { inputHandled = true; }, Qt::QueuedConnection);
 
+        fprintf(stderr, "DBG exposed=%d vis=%d pvis=%d\n", window.windowHandle() ? window.windowHandle()->isExposed() : -1, window.isVisible(), picture->isVisible());
         busyTick();
         EXPECT_GE(counter.paints, 1);
         EXPECT_FALSE(inputHandled);
@@ -463,6 +468,7 @@ TEST(BusyTick, PresenterRepaintsTheDrawnPictureWithoutHandlingInput)
     installHost(nullptr, u"/tmp/");
     state().panelShown = false;
     state().buttonShown = false;
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -153,6 +153,7 @@ protected:
             "'Hawke''s Bay', 1, 0);");
     }
 
+    static void TearDownTestSuite() { std::filesystem::remove_all(programDirectory); }
     void SetUp() override { ASSERT_TRUE(catalogue.opened); }
 
     static inline std::filesystem::path programDirectory;

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 namespace search_fixture {
 
 // A host without a window: the modal loop of the first dialog runs the
@@ -43,10 +45,13 @@ public:
 };
 
 // The program directory with the catalogue built from tests/catalogs/search,
-// then changed by the statements in sql (UTF-8, the plain SQLite API).
+// then changed by the statements in sql (UTF-8, the plain SQLite API). The
+// name is made unique per process, since CTest runs every case of a suite
+// in a process of its own, several at a time.
 inline std::filesystem::path searchProgramDirectory(const std::string& name, const std::string& sql = {})
 {
-    const std::filesystem::path dir = fixture::makeProgramDirectory(name, "search");
+    const std::filesystem::path dir =
+        fixture::makeProgramDirectory(name + "-" + std::to_string(::getpid()), "search");
     if (!sql.empty() && !fixture::runSql(dir / "vinalis2008.cdb", sql))
         throw std::runtime_error("the catalogue of " + name + " could not be changed");
     return dir;
