@@ -674,10 +674,16 @@ long peakAfterFullTextSearch(int entries)
                             << "type 1012 \"" << utf8(kTerm) << "\"\n"
                             << "tap 1078\n"
                             << "tap 1011\n";
-    rusage usage{};
-    runProcess({VINALIS_SCENARIO_TOOL, "--program-dir", catalogueDirectory(entries).string(), scenario.string()},
-               &usage, {"QT_QPA_PLATFORM=offscreen"});
-    return usage.ru_maxrss; // kilobytes
+    // The peak is taken by /usr/bin/time: a process started straight from
+    // this one would inherit this process's high-water mark across exec.
+    const fs::path peak = catalogueDirectory(entries) / "fulltext.peak";
+    fs::remove(peak);
+    runProcess({"/usr/bin/time", "-f", "%M", "-o", peak.string(), VINALIS_SCENARIO_TOOL, "--program-dir",
+                catalogueDirectory(entries).string(), scenario.string()},
+               nullptr, {"QT_QPA_PLATFORM=offscreen"});
+    long kilobytes = 0;
+    std::ifstream(peak) >> kilobytes;
+    return kilobytes;
 }
 
 // --- the table ------------------------------------------------------------------------------

@@ -21,7 +21,14 @@
 
 #include <sqlite3.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <filesystem>
+#include <list>
+#include <map>
+#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -109,6 +116,38 @@ inline char32_t fold(char32_t c)
         return (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 0x20 : c;
     }
     return lowerCodePoint(c);
+}
+
+// The first code unit in [s, limit) that may begin a run whose folded first
+// code point is the ASCII character a: a itself, its capital b (a again
+// when it has none), or any unit outside ASCII, which may fold to it (the
+// Kelvin sign folds to "k") or begin a surrogate pair. Every ASCII unit
+// skipped folds to something else, so a search that goes on from the unit
+// found misses no match; eight units are looked at in one step where the
+// processor has SSE2. limit when there is none.
+inline const Char* skipToCandidate(const Char* s, const Char* limit, Char a, Char b)
+{
+#ifdef __SSE2__
+    const __m128i first = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i second = _mm_set1_epi16(static_cast<short>(b));
+    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    while (limit - s >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero);
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, first), _mm_cmpeq_epi16(units, second)),
+                                         _mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero)));
+        const int mask = _mm_movemask_epi8(hit);
+        if (mask != 0) {
+            return s + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+        }
+        s += 8;
+    }
+#endif
+    while (s < limit && *s != a && *s != b && *s < 0x80) {
+        ++s;
+    }
+    return s;
 }
 
 // A LIKE pattern made ready for matching: its code points lower-cased once,
@@ -223,8 +262,18 @@ struct LikePattern {
             const auto& run = runs[r];
             const char32_t head = codePoints[run.first];
             const std::pair<uint32_t, uint32_t> rest(run.first + 1, run.second);
+            // An ASCII head is looked for by skipToCandidate first.
+            const bool asciiHead = head < 0x80;
+            const Char headUnit = static_cast<Char>(head);
+            const Char headCapital = head >= 'a' && head <= 'z' ? static_cast<Char>(head - 0x20) : headUnit;
             bool found = false;
             while (s < limit) {
+                if (asciiHead) {
+                    s = skipToCandidate(s, limit, headUnit, headCapital);
+                    if (s >= limit) {
+                        break;
+                    }
+                }
                 if (fold(nextCodePoint(s, limit)) != head) {
                     continue;
                 }
@@ -492,6 +541,91 @@ Value columnValue(sqlite3_stmt* stmt, int position)
     return result;
 }
 
+// --- prepared statements kept for use again ------------------------------------
+//
+// Preparing costs more than running a statement that finds one row by its
+// key, so each open connection keeps the statements that recordsets have
+// closed, by their translated text (literals and compared integers as
+// parameters), reset and without bindings. A recordset that opens the same
+// text takes one from here instead of preparing it. The engine prepares a
+// kept statement again by itself when the schema changes. Statements that
+// had to be prepared with their literals written in are never kept.
+constexpr size_t kKeptStatements = 16;
+
+struct KeptStatement {
+    Text sql;
+    sqlite3_stmt* stmt = nullptr;
+};
+
+std::mutex keptStatementsMutex;
+
+// The kept statements of every open connection, newest first; a connection
+// that is not in the map is closed and keeps nothing.
+std::map<sqlite3*, std::list<KeptStatement>>& keptStatements()
+{
+    static std::map<sqlite3*, std::list<KeptStatement>> kept;
+    return kept;
+}
+
+// A kept statement of the connection with exactly that text, taken out of
+// the cache, or null.
+sqlite3_stmt* takeKeptStatement(sqlite3* db, const Text& sql)
+{
+    std::lock_guard<std::mutex> lock(keptStatementsMutex);
+    const auto found = keptStatements().find(db);
+    if (found == keptStatements().end()) {
+        return nullptr;
+    }
+    for (auto it = found->second.begin(); it != found->second.end(); ++it) {
+        if (it->sql == sql) {
+            sqlite3_stmt* stmt = it->stmt;
+            found->second.erase(it);
+            return stmt;
+        }
+    }
+    return nullptr;
+}
+
+// Gives a statement that a recordset is done with back to its connection's
+// cache (the oldest kept one goes when the cache is full), or finalizes it
+// when its connection is closed.
+void keepStatement(sqlite3* db, Text sql, sqlite3_stmt* stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt); // the bound texts go with the recordset
+    std::lock_guard<std::mutex> lock(keptStatementsMutex);
+    const auto found = keptStatements().find(db);
+    if (found == keptStatements().end() || sqlite3_db_handle(stmt) != db) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    found->second.push_front({std::move(sql), stmt});
+    if (found->second.size() > kKeptStatements) {
+        sqlite3_finalize(found->second.back().stmt);
+        found->second.pop_back();
+    }
+}
+
+// Starts or ends the cache of a connection; ending finalizes what it kept.
+void startKeepingStatements(sqlite3* db)
+{
+    std::lock_guard<std::mutex> lock(keptStatementsMutex);
+    keptStatements()[db];
+}
+
+void stopKeepingStatements(sqlite3* db)
+{
+    std::lock_guard<std::mutex> lock(keptStatementsMutex);
+    const auto found = keptStatements().find(db);
+    if (found == keptStatements().end()) {
+        return;
+    }
+    for (const KeptStatement& kept : found->second) {
+        sqlite3_finalize(kept.stmt);
+    }
+    keptStatements().erase(found);
+}
+
 } // namespace
 
 int registerCatalogDialect(sqlite3* db)
@@ -578,6 +712,7 @@ DbResult Connection::open(const Text& path, OpenMode mode)
         return DbResult::Fault;
     }
     db_ = db;
+    startKeepingStatements(db);
     return DbResult::Ok;
 }
 
@@ -586,6 +721,7 @@ void Connection::close()
     if (db_ != nullptr) {
         // close_v2: a recordset that still holds a statement keeps the
         // handle alive until it finalizes it, instead of the close failing.
+        stopKeepingStatements(db_);
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
@@ -629,6 +765,7 @@ struct Recordset::Impl {
     sqlite3_stmt* stmt = nullptr;
     Text sql;                   // the prepared statement's text, literals as parameters
     std::vector<Literal> literals; // the parameters' values, texts bound without copying
+    Text keptAs;                   // the cache's key for the statement; empty: finalized when closed
     CursorType cursor = CursorType::Dynamic;
     bool hasColumns = false;
     bool eof = true;
@@ -800,11 +937,16 @@ DbResult Recordset::open(Connection* connection, const Text& statement, CursorTy
         return fail(DbResult::Refused); // an unclosed literal
     }
     sqlite3* db = connection->handle();
-    sqlite3_stmt* stmt = nullptr;
     const void* tail = nullptr;
-    int rc = prepare(db, sql, &stmt, &tail);
-    // How much of the text the prepared statement took.
-    size_t used = stmt == nullptr ? 0 : static_cast<size_t>(static_cast<const Char*>(tail) - sql.data());
+    Text keptAs = sql; // the text under which the statement is kept when closed
+    sqlite3_stmt* stmt = takeKeptStatement(db, sql);
+    int rc = SQLITE_OK;
+    // How much of the text the prepared statement took (a kept one: all).
+    size_t used = sql.size();
+    if (stmt == nullptr) {
+        rc = prepare(db, sql, &stmt, &tail);
+        used = stmt == nullptr ? 0 : static_cast<size_t>(static_cast<const Char*>(tail) - sql.data());
+    }
     if (rc == SQLITE_ERROR && !literals.empty()) {
         // Some statements take no parameters where they take literals
         // (PRAGMA values, column defaults, views); those are tried once more
@@ -815,6 +957,8 @@ DbResult Recordset::open(Connection* connection, const Text& statement, CursorTy
             used = stmt == nullptr ? 0 : static_cast<size_t>(static_cast<const Char*>(tail) - statement.data());
             sql = statement;
             literals.clear();
+            keptAs.clear(); // never kept: its text holds the literals
+
         } else {
             sqlite3_finalize(stmt);
             stmt = nullptr;
@@ -839,6 +983,7 @@ DbResult Recordset::open(Connection* connection, const Text& statement, CursorTy
         }
     }
     sql.resize(used);
+    d.keptAs = std::move(keptAs);
     d.db = db;
     d.stmt = stmt;
     d.sql = std::move(sql);
@@ -884,8 +1029,13 @@ void Recordset::close()
 {
     Impl& d = *impl_;
     if (d.stmt != nullptr) {
-        sqlite3_finalize(d.stmt);
+        if (d.keptAs.empty()) {
+            sqlite3_finalize(d.stmt);
+        } else {
+            keepStatement(d.db, std::move(d.keptAs), d.stmt);
+        }
     }
+    d.keptAs.clear();
     d.stmt = nullptr;
     d.db = nullptr;
     d.sql.clear();

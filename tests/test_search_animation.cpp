@@ -14,7 +14,10 @@
 #include "support/search_fixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 
@@ -420,6 +423,12 @@ TEST(BusyTick, PresenterRepaintsTheDrawnPictureWithoutHandlingInput)
     catalogConnection->queryBuffer = new Char[kQueryBufferChars]();
     ASSERT_TRUE(openCatalog(*catalogConnection));
     window.show();
+    // The window system shows a window a little later; until then nothing
+    // of it can be painted, busy or not.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
     RecorderScope scope;
 
     bool checked = false;
@@ -444,7 +453,6 @@ TEST(BusyTick, PresenterRepaintsTheDrawnPictureWithoutHandlingInput)
         bool inputHandled = false;
         QMetaObject::invokeMethod(&window, [&] { inputHandled = true; }, Qt::QueuedConnection);
 
-        fprintf(stderr, "DBG exposed=%d vis=%d pvis=%d\n", window.windowHandle() ? window.windowHandle()->isExposed() : -1, window.isVisible(), picture->isVisible());
         busyTick();
         EXPECT_GE(counter.paints, 1);
         EXPECT_FALSE(inputHandled);
@@ -461,6 +469,85 @@ TEST(BusyTick, PresenterRepaintsTheDrawnPictureWithoutHandlingInput)
     });
     dialogBox(126, nullptr, searchFormDialogProc, 0);
     EXPECT_TRUE(checked);
+
+    closeCatalog(*catalogConnection);
+    delete[] catalogConnection->queryBuffer;
+    catalogConnection->queryBuffer = nullptr;
+    installHost(nullptr, u"/tmp/");
+    state().panelShown = false;
+    state().buttonShown = false;
+    std::filesystem::remove_all(dir);
+}
+
+// A tap of the stylus at a point of the device window, as the window system
+// delivers it.
+void tapAt(QWidget* window, QPoint point)
+{
+    QWidget* target = window->childAt(point);
+    if (!target)
+        target = window;
+    const QPointF local = target->mapFrom(window, QPointF(point));
+    const QPointF global = window->mapToGlobal(QPointF(point));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// A whole search in the program's window: the button starts the animation,
+// the result browser stops it (its thread joined) and the form shows no
+// animation once the browser has closed.
+TEST(SearchInTheWindow, SearchShowsTheBrowserAndEndsTheAnimation)
+{
+    const auto dir = search_fixture::searchProgramDirectory("search-window");
+    DeviceWindow window;
+    QtHost host(window);
+    installHost(&host, fromUtf8(dir.string()));
+    catalogConnection->queryBuffer = new Char[kQueryBufferChars]();
+    ASSERT_TRUE(openCatalog(*catalogConnection));
+    window.show();
+
+    std::vector<std::function<void()>> steps = {
+        [&] {
+            Dialog* form = topDialog();
+            Window* countries = dialogItem(form, 1013);
+            input::select(countries, listFindExact(countries, u"Frankreich"));
+        },
+        [&] {
+            QPushButton* search = nullptr;
+            for (QPushButton* button : window.findChildren<QPushButton*>())
+                if (button->isVisible() && button->text() == QStringLiteral("Suche starten"))
+                    search = button;
+            ASSERT_NE(search, nullptr);
+            search->click();
+        },
+        [&] {
+            ASSERT_EQ(topDialog()->templateId, 109);
+            EXPECT_FALSE(searchForm->animationThread.joinable()) << "the browser stops the animation";
+            tapAt(&window, QPoint(kScreenWidth - 20, kTitleBarHeight / 2));
+        },
+        [&] {
+            ASSERT_EQ(topDialog()->templateId, 126);
+            EXPECT_FALSE(dialogItem(topDialog(), kAnimationControl)->visible);
+            tapAt(&window, QPoint(kScreenWidth - 20, kTitleBarHeight / 2));
+        },
+    };
+    size_t next = 0;
+    std::function<void()> step = [&] {
+        if (next >= steps.size())
+            return;
+        steps[next++]();
+        QTimer::singleShot(100, &window, step);
+    };
+    QTimer::singleShot(100, &window, step);
+    // Whatever goes wrong, the dialogs end: the test fails instead of hanging.
+    QTimer::singleShot(20000, &window, [&] {
+        ADD_FAILURE() << "the steps did not end the form";
+        host.closeRequested();
+    });
+    EXPECT_EQ(dialogBox(126, nullptr, searchFormDialogProc, 0), 1);
+    EXPECT_EQ(next, steps.size());
+    EXPECT_FALSE(searchForm->animationThread.joinable());
 
     closeCatalog(*catalogConnection);
     delete[] catalogConnection->queryBuffer;

@@ -13,6 +13,17 @@
 // that an input meant for a screen that has gone since is dropped. Model
 // changes are shown with the widgets' signals blocked, so that showing a
 // change never comes back as a user message.
+//
+// On a desktop the keyboard and the mouse work as their users expect. Tab
+// and Shift+Tab move among the controls that take input (focusNextControl);
+// Enter presses the focused button, or else the default push button of the
+// screen (BS_DEFPUSHBUTTON, or the only push button shown); Escape taps the
+// title bar's OK when the screen has one; Space presses a focused owner-drawn
+// button or notifying text; the arrow keys step a focused scroll bar. The
+// wheel scrolls lists, trees and text views (Qt's own scrolling), steps a
+// scroll bar as its arrows do, and leaves closed combo boxes and the tabs
+// alone, so that scrolling past them changes nothing. Keys typed on the
+// keyboard reach the focused edit without the input panel.
 #include "platform/qt/device_window.h"
 
 #include "platform/input.h"
@@ -26,6 +37,9 @@
 #include <QElapsedTimer>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -45,6 +59,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <set>
@@ -139,6 +154,31 @@ private:
     std::function<bool(QObject*, QEvent*)> hook_;
 };
 
+// The focus of the keyboard on a control that does not show it itself (an
+// owner-drawn button, a notifying text): a dotted frame around it.
+class FocusMark : public QWidget {
+public:
+    explicit FocusMark(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+// ES_WANTRETURN: a multi-line edit that takes Enter as a line break; without
+// it, Enter in the edit presses the screen's default button.
+constexpr uint32_t kWantReturn = 0x1000;
+
 // Where a queued input goes: a control of one build of the screen.
 struct ControlRef {
     uint64_t serial = 0;
@@ -188,6 +228,8 @@ struct DeviceWindow::Impl {
         bool ownerPainted = false;
         // scroll bars: a line or page step happened during the current press
         bool stepping = false;
+        // the keyboard's Tab stops here (focusNextControl)
+        bool tabStop = false;
     };
 
     DeviceWindow* window = nullptr;
@@ -212,6 +254,20 @@ struct DeviceWindow::Impl {
     QEventLoop* boxLoop = nullptr;
     int boxAnswer = IDOK;
     bool boxOpen = false;
+
+    // The keyboard: the Tab stops in reading order (indexes into views), the
+    // widget of each view, the control that had the focus on each open
+    // dialog (it gets it back when the dialog is shown again), whether the
+    // focus is being moved by Tab now, and whether the user has used Tab, from
+    // which on the focus is marked on controls that do not mark it themselves.
+    std::vector<size_t> focusOrder;
+    std::unordered_map<const QObject*, size_t> viewOfWidget;
+    std::unordered_map<const Dialog*, int> lastFocus;
+    bool tabbing = false;
+    bool focusShown = false;
+    QWidget* focusMark = nullptr;
+    QObject* keyHook = nullptr;
+    int wheelRemainder = 0; // eighths of a degree not yet stepped on a scroll bar
 
     std::function<void()> inputDelivered;
     std::function<void()> closeRequested;
@@ -358,6 +414,48 @@ struct DeviceWindow::Impl {
     }
 
     void typeKey(int key, const QString& text);
+
+    // --- the keyboard and the wheel ----------------------------------------
+
+    View* viewFor(const QObject* widget)
+    {
+        auto it = viewOfWidget.find(widget);
+        return it == viewOfWidget.end() ? nullptr : &views[it->second];
+    }
+    bool takesFocusNow(const View& view) const
+    {
+        return view.tabStop && view.control->visible && view.control->enabled && view.widget->isVisibleTo(window);
+    }
+    void findTabStops();
+    void restoreFocus();
+    bool moveFocus(bool forward);
+    bool filterInput(QObject* watched, QEvent* event);
+    bool keyPressed(View* focused, QKeyEvent* event);
+    bool pressEnter(View* focused);
+    void tapControl(const View& view)
+    {
+        post(refFor(view), [](Window* control) { input::tap(control); });
+    }
+    void scrollStep(const View& view, uint16_t code)
+    {
+        post(refFor(view), [code](Window* control) {
+            input::scroll(control, code, 0);
+            input::scroll(control, SB_ENDSCROLL, 0);
+        });
+    }
+    void updateFocusMark();
+    // Paints a widget at once; inside a zoom frame the frame's view is what
+    // is painted, since an embedded widget has no screen of its own.
+    void repaintNow(QWidget* widget)
+    {
+        if (QGraphicsProxyWidget* proxy = window->graphicsProxyWidget()) {
+            if (proxy->scene())
+                for (QGraphicsView* view : proxy->scene()->views())
+                    view->viewport()->repaint();
+            return;
+        }
+        widget->repaint();
+    }
 };
 
 using Impl = DeviceWindow::Impl;
@@ -520,6 +618,11 @@ void DeviceWindow::Impl::typeKey(int key, const QString& text)
 {
     QWidget* target = window->focusWidget();
     if (!target || !client->isAncestorOf(target))
+        return;
+    // Only an edit takes the panel's keys: its space must not press a button
+    // that the keyboard's Tab left focused.
+    const View* focused = viewFor(target);
+    if (!focused || (focused->kind != Kind::LineEdit && focused->kind != Kind::TextEdit))
         return;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &press);
@@ -1131,7 +1234,11 @@ void DeviceWindow::Impl::clearViews()
     }
     views.clear();
     viewOf.clear();
+    viewOfWidget.clear();
+    focusOrder.clear();
     dirty.clear();
+    if (focusMark)
+        focusMark->hide();
 }
 
 void DeviceWindow::Impl::rebuild()
@@ -1151,7 +1258,9 @@ void DeviceWindow::Impl::rebuild()
             view.widget = createWidget(view);
             // The first control of the template lies on top.
             view.widget->lower();
+            view.widget->installEventFilter(keyHook);
             viewOf[view.control] = views.size();
+            viewOfWidget[view.widget] = views.size();
             views.push_back(view);
         }
         for (View& view : views)
@@ -1162,6 +1271,8 @@ void DeviceWindow::Impl::rebuild()
             if (it->kind == Kind::OwnerDrawn)
                 paintOwnerDrawn(*it);
         refreshPicturesGeneration();
+        findTabStops();
+        restoreFocus();
     }
     shownGeneration = surface() ? surface()->generation() : 0;
     client->update();
@@ -1214,10 +1325,15 @@ QWidget* DeviceWindow::Impl::createWidget(View& view)
         return box;
     }
     case ControlClass::Edit: {
+        // The user's focus, by a tap or by Tab, is EN_SETFOCUS; focus that the
+        // window moves by itself (a dialog shown again, a control hidden) is not.
         auto focusHook = [this, ref](QObject*, QEvent* event) {
-            if (event->type() == QEvent::FocusIn &&
-                static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-                post(ref, [](Window* control) { input::focusEdit(control); });
+            if (event->type() == QEvent::FocusIn) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                if (reason == Qt::MouseFocusReason ||
+                    (tabbing && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)))
+                    post(ref, [](Window* control) { input::focusEdit(control); });
+            }
             return false;
         };
         if (c->hasStyle(ES_MULTILINE)) {
@@ -1225,6 +1341,7 @@ QWidget* DeviceWindow::Impl::createWidget(View& view)
             auto* edit = new QPlainTextEdit(parent);
             edit->setFocusPolicy(Qt::ClickFocus);
             edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+            edit->setTabChangesFocus(true);
             edit->document()->setDocumentMargin(1);
             edit->installEventFilter(new EventHook(edit, focusHook));
             QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, ref, edit] {
@@ -1384,6 +1501,267 @@ QWidget* DeviceWindow::Impl::createWidget(View& view)
         return widget;
     }
     }
+}
+
+// ---------------------------------------------------------------------------
+// The keyboard and the wheel.
+
+void DeviceWindow::Impl::findTabStops()
+{
+    auto takesInput = [](Kind kind) {
+        switch (kind) {
+        case Kind::PushButton:
+        case Kind::CheckBox:
+        case Kind::LineEdit:
+        case Kind::TextEdit:
+        case Kind::ComboBox:
+        case Kind::ListBox:
+        case Kind::TreeView:
+        case Kind::TabControl:
+        case Kind::ScrollBar:
+            return true;
+        default:
+            return false;
+        }
+    };
+    auto centreIn = [](const Rect& inner, const Rect& outer) {
+        return outer.contains(inner.x + inner.width / 2, inner.y + inner.height / 2);
+    };
+    // An owner-drawn button with input controls on it is a coloured panel
+    // (the search form's groups); one with only pictures and texts on it is
+    // a row to press (the main menu's), and its texts are part of it.
+    for (View& view : views) {
+        view.tabStop = takesInput(view.kind);
+        if (view.kind == Kind::OwnerDrawn) {
+            view.tabStop = std::none_of(views.begin(), views.end(), [&](const View& other) {
+                return &other != &view && takesInput(other.kind) && centreIn(other.control->rect, view.control->rect);
+            });
+        }
+    }
+    for (View& view : views)
+        if (view.kind == Kind::Text && view.control->hasStyle(SS_NOTIFY))
+            view.tabStop = std::none_of(views.begin(), views.end(), [&](const View& row) {
+                return row.kind == Kind::OwnerDrawn && row.tabStop && centreIn(view.control->rect, row.control->rect);
+            });
+
+    focusOrder.clear();
+    for (size_t i = 0; i < views.size(); ++i)
+        if (views[i].tabStop)
+            focusOrder.push_back(i);
+    std::stable_sort(focusOrder.begin(), focusOrder.end(), [&](size_t a, size_t b) {
+        const Rect& ra = views[a].control->rect;
+        const Rect& rb = views[b].control->rect;
+        return ra.y != rb.y ? ra.y < rb.y : ra.x < rb.x;
+    });
+    QWidget* previous = nullptr;
+    for (size_t i : focusOrder) {
+        QWidget* widget = views[i].widget;
+        widget->setFocusPolicy(Qt::StrongFocus);
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void DeviceWindow::Impl::restoreFocus()
+{
+    for (auto it = lastFocus.begin(); it != lastFocus.end();)
+        it = isOpenDialog(it->first) ? std::next(it) : lastFocus.erase(it);
+    View* target = nullptr;
+    const auto remembered = lastFocus.find(built);
+    if (remembered != lastFocus.end() && remembered->second < static_cast<int>(views.size()) &&
+        takesFocusNow(views[remembered->second]))
+        target = &views[remembered->second];
+    for (size_t i : focusOrder)
+        if (!target && takesFocusNow(views[i]))
+            target = &views[i];
+    // The window's own placing of the focus: no message goes with it.
+    if (target)
+        target->widget->setFocus(Qt::OtherFocusReason);
+    updateFocusMark();
+}
+
+bool DeviceWindow::Impl::moveFocus(bool forward)
+{
+    if (!built || boxOpen)
+        return false;
+    std::vector<size_t> stops;
+    for (size_t i : focusOrder)
+        if (takesFocusNow(views[i]))
+            stops.push_back(i);
+    if (stops.empty())
+        return false;
+    const View* current = viewFor(window->focusWidget());
+    const auto at = current ? std::find(stops.begin(), stops.end(), static_cast<size_t>(current->index)) : stops.end();
+    size_t next = forward ? 0 : stops.size() - 1;
+    if (at != stops.end()) {
+        const size_t position = static_cast<size_t>(at - stops.begin());
+        next = forward ? (position + 1) % stops.size() : (position + stops.size() - 1) % stops.size();
+    }
+    focusShown = true;
+    tabbing = true;
+    views[stops[next]].widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    tabbing = false;
+    updateFocusMark();
+    return true;
+}
+
+bool DeviceWindow::Impl::filterInput(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return keyPressed(viewFor(watched), static_cast<QKeyEvent*>(event));
+    case QEvent::FocusIn: {
+        View* view = viewFor(watched);
+        if (!view)
+            return false;
+        if (built)
+            lastFocus[built] = view->index;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if ((view->kind == Kind::ListBox || view->kind == Kind::TreeView) && reason != Qt::MouseFocusReason) {
+            // A list or tree that the keyboard's focus enters makes its first
+            // row current; that is no choice of the user's, so the view takes
+            // the focus with its signals blocked and has no current row after.
+            auto* items = static_cast<QAbstractItemView*>(view->widget);
+            const bool hadCurrent = items->currentIndex().isValid();
+            {
+                const QSignalBlocker blocker(items);
+                static_cast<QObject*>(items)->event(event);
+                if (!hadCurrent && items->selectionModel())
+                    items->selectionModel()->clearCurrentIndex();
+            }
+            updateFocusMark();
+            return true;
+        }
+        updateFocusMark();
+        return false;
+    }
+    case QEvent::FocusOut:
+        if (viewFor(watched))
+            updateFocusMark();
+        return false;
+    case QEvent::Wheel: {
+        View* view = viewFor(watched);
+        if (!view)
+            return false;
+        if (view->kind == Kind::ScrollBar) {
+            // One step per notch (120 eighths of a degree), as the bar's
+            // arrows step: the wheel turned down steps to the right.
+            const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+            wheelRemainder += delta.y() != 0 ? delta.y() : delta.x();
+            for (; wheelRemainder >= 120; wheelRemainder -= 120)
+                scrollStep(*view, SB_LINELEFT);
+            for (; wheelRemainder <= -120; wheelRemainder += 120)
+                scrollStep(*view, SB_LINERIGHT);
+            return true;
+        }
+        // A closed combo box and the tabs would change their choice.
+        return view->kind == Kind::ComboBox || view->kind == Kind::TabControl;
+    }
+    default:
+        return false;
+    }
+}
+
+bool DeviceWindow::Impl::keyPressed(View* focused, QKeyEvent* event)
+{
+    const int key = event->key();
+    if (boxOpen) {
+        // The message box answers Enter and Escape itself; the focus stays in it.
+        return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    }
+    const bool modified = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (modified)
+            return false;
+        moveFocus(key == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modified)
+            return false;
+        if (focused && focused->kind == Kind::TextEdit && focused->control->hasStyle(kWantReturn))
+            return false;
+        if (!event->isAutoRepeat())
+            pressEnter(focused);
+        return true;
+    case Qt::Key_Escape:
+        if (built && (built->shellFlags & SHIDIF_DONEBUTTON) && !event->isAutoRepeat())
+            okTapped();
+        return true;
+    case Qt::Key_Space:
+        if (focused && (focused->kind == Kind::OwnerDrawn || focused->kind == Kind::Text)) {
+            if (!event->isAutoRepeat())
+                tapControl(*focused);
+            return true;
+        }
+        return false;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (!focused || focused->kind != Kind::ScrollBar)
+            return false;
+        if (key == Qt::Key_Left || key == Qt::Key_Up)
+            scrollStep(*focused, SB_LINELEFT);
+        else if (key == Qt::Key_Right || key == Qt::Key_Down)
+            scrollStep(*focused, SB_LINERIGHT);
+        else
+            scrollStep(*focused, key == Qt::Key_PageUp ? SB_PAGELEFT : SB_PAGERIGHT);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DeviceWindow::Impl::pressEnter(View* focused)
+{
+    // A focused button is pressed itself, as a desktop dialog does.
+    if (focused && focused->control->visible && focused->control->enabled &&
+        (focused->kind == Kind::PushButton || focused->kind == Kind::OwnerDrawn ||
+         (focused->kind == Kind::Text && focused->tabStop))) {
+        tapControl(*focused);
+        return true;
+    }
+    const View* only = nullptr;
+    int shown = 0;
+    for (const View& view : views) {
+        if (view.kind != Kind::PushButton || !view.control->visible || !view.control->enabled)
+            continue;
+        if ((view.control->style & 0xF) == BS_DEFPUSHBUTTON) {
+            tapControl(view);
+            return true;
+        }
+        only = &view;
+        ++shown;
+    }
+    if (shown == 1) {
+        tapControl(*only);
+        return true;
+    }
+    return false;
+}
+
+void DeviceWindow::Impl::updateFocusMark()
+{
+    if (!focusMark)
+        return;
+    const View* view = viewFor(window->focusWidget());
+    const bool marked = focusShown && !boxOpen && view && view->widget->isVisibleTo(window) &&
+                        (view->kind == Kind::OwnerDrawn || view->kind == Kind::Text);
+    if (!marked) {
+        focusMark->hide();
+        return;
+    }
+    focusMark->setGeometry(view->widget->geometry().adjusted(-1, -1, 1, 1) & client->rect());
+    focusMark->show();
+    focusMark->raise();
+    if (panel->isVisibleTo(window))
+        panel->raise();
 }
 
 void DeviceWindow::Impl::paintOwnerDrawn(View& view)
@@ -1681,6 +2059,14 @@ DeviceWindow::DeviceWindow(QWidget* parent) : QWidget(parent), impl_(std::make_u
     d.panel->hide();
     d.overlay = new MessageOverlay(this, [this](int answer) { answerMessageBox(answer); });
     d.overlay->setGeometry(0, 0, kScreenWidth, kScreenHeight);
+    d.focusMark = new FocusMark(d.client);
+    // The keys reach the controls' widgets, the message box, or the window
+    // itself when no control has the focus.
+    d.keyHook = new EventHook(this, [this](QObject* watched, QEvent* event) {
+        return impl_->filterInput(watched, event);
+    });
+    installEventFilter(d.keyHook);
+    d.overlay->installEventFilter(d.keyHook);
 
     d.pollTimer.setInterval(kSurfacePollMs);
     QObject::connect(&d.pollTimer, &QTimer::timeout, this, [this] { impl_->pollSurface(); });
@@ -1717,7 +2103,7 @@ void DeviceWindow::paintNow()
         d.rebuild();
     d.flush();
     if (isVisible())
-        repaint();
+        d.repaintNow(this);
 }
 
 void DeviceWindow::repaintDrawnPictures()
@@ -1730,8 +2116,12 @@ void DeviceWindow::repaintDrawnPictures()
         return;
     for (Impl::View& view : d.views)
         if (view.kind == Impl::Kind::Picture && view.widget->isVisible() &&
-            static_cast<Picture*>(view.widget)->surfaceChanged())
-            view.widget->repaint();
+            static_cast<Picture*>(view.widget)->surfaceChanged()) {
+            d.repaintNow(view.widget);
+            // Inside a zoom frame that painted the whole screen at once.
+            if (graphicsProxyWidget())
+                break;
+        }
 }
 
 void DeviceWindow::dialogsChanged()
@@ -1807,6 +2197,11 @@ bool DeviceWindow::messageBoxOpen() const
 bool DeviceWindow::hasPendingWork() const
 {
     return impl_->pendingInputs > 0 || impl_->syncScheduled;
+}
+
+bool DeviceWindow::focusNextControl(bool forward)
+{
+    return impl_->moveFocus(forward);
 }
 
 void DeviceWindow::setInputDelivered(std::function<void()> callback)

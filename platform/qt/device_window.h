@@ -79,6 +79,17 @@ public:
     // done when the event loop next runs.
     bool hasPendingWork() const;
 
+    // Moves the keyboard focus to the next (forward) or the previous control
+    // that takes input, in reading order (by the top edge, then the left
+    // edge), wrapping around at the ends, as Tab and Shift+Tab do. A control
+    // that takes input: a push, check or owner-drawn button (not a panel with
+    // such controls on it), an edit, a combo or list box, a tree, the tabs, a
+    // scroll bar, and a notifying text not lying on an owner-drawn button.
+    // Hidden and disabled controls are passed over. Focus entering an edit
+    // this way sends EN_SETFOCUS as a tap does. False, and nothing moves,
+    // while a message box is open or when no control takes input.
+    bool focusNextControl(bool forward);
+
     // Called after every user input has been delivered to a dialog
     // procedure, so that the host can end the modal loops of ended dialogs.
     void setInputDelivered(std::function<void()> callback);

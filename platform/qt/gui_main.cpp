@@ -3,35 +3,60 @@
 
 #include "platform/qt/device_window.h"
 #include "platform/qt/qt_host.h"
+#include "platform/qt/user_directory.h"
+#include "platform/qt/zoom_frame.h"
 
 #include <QApplication>
-#include <QByteArray>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QString>
+#include <QTranslator>
+
+#include <algorithm>
+#include <iostream>
 
 int runGui(int argc, char** argv, int (*entryFunction)())
 {
-    // The 240 x 320 screen is small on a desktop: Qt's own scaling doubles
-    // it, so that bitmaps stay crisp at a whole zoom factor.
-    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"))
-        qputenv("QT_SCALE_FACTOR", QByteArray("2"));
+    // The 240 x 320 screen is small on a desktop: the zoom frame doubles it
+    // (a whole factor keeps the bitmaps crisp), unless the user scales the
+    // whole program with Qt's own QT_SCALE_FACTOR.
+    const int zoom = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ? 2 : 1;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vinalis"));
+    // The desktop entry and the icon of an installation are named vinalis.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vinalis"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vinalis")));
+    // Qt's own texts (an edit's context menu, the shortcuts' names) in German.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     // Closing the window ends the dialogs one by one (QtHost); the program
     // ends when its main menu has ended, not when the window closes.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    platform::DeviceWindow window;
-    platform::QtHost host(window);
-    QString directory = QCoreApplication::applicationDirPath();
+    // Run from a folder the user may write, the program directory is the
+    // executable's; installed system-wide, it is the user's private one
+    // (platform/qt/user_directory.h), where bookmarks can be written.
+    platform::ProgramDirectoryRequest request;
+    request.installedDirectory = QCoreApplication::applicationDirPath().toStdString();
+    request.dataHome = platform::defaultDataHome();
+    QString directory = QString::fromStdString(platform::chooseProgramDirectory(request, std::cerr).directory.string());
     if (!directory.endsWith(QLatin1Char('/')))
         directory += QLatin1Char('/');
+
+    platform::DeviceWindow window;
+    platform::QtHost host(window);
+    platform::ZoomFrame frame(window, zoom);
+    frame.setZoom(std::min(zoom, frame.largestFittingZoom()));
     platform::installHost(&host, directory.toStdU16String());
-    window.show();
+    frame.show();
 
     const int result = entryFunction();
 
     // Nothing may reach the host once it is gone.
     platform::installHost(nullptr, directory.toStdU16String());
-    window.hide();
+    frame.hide();
     return result;
 }

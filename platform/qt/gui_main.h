@@ -1,10 +1,14 @@
 // platform/qt/gui_main.h: the start of the program users run.
 #pragma once
 
-// Runs the program in the device window: makes the Qt application (zoomed
-// twice unless QT_SCALE_FACTOR says otherwise), the window and its host,
-// installs the host with the executable's directory as the program
-// directory, shows the window and calls entryFunction, which runs the main
-// menu's modal dialog and returns when it has ended. Returns the entry
-// function's result, the process's exit code.
+// Runs the program in the device window: makes the Qt application, the
+// window and its host, and the zoom frame around the window (zoom 2 unless
+// QT_SCALE_FACTOR is set, then 1; less when the screen is too small; the
+// user changes it from the frame's context menu). Installs the host with the
+// program directory that chooseProgramDirectory() picks for the executable's
+// directory (the executable's own when the user may write there, else the
+// user's private one; its notes go to standard error), shows the frame and
+// calls entryFunction, which runs the main menu's modal dialog and returns
+// when it has ended. Returns the entry function's result, the process's exit
+// code.
 int runGui(int argc, char** argv, int (*entryFunction)());

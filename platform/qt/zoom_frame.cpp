@@ -1,0 +1,170 @@
+// platform/qt/zoom_frame.cpp: the desktop window around the device screen,
+// zoomed by a whole factor (see zoom_frame.h).
+//
+// The device window is embedded in a graphics scene and the view scales the
+// scene. Scaling in the view, rather than with Qt's process-wide scale
+// factor, is what lets the zoom change while the program runs: that factor
+// is read once, when the application starts.
+#include "platform/qt/zoom_frame.h"
+
+#include "platform/qt/device_window.h"
+#include "platform/resources.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+const QColor kBezelColour(58, 62, 72);
+
+// Room that the desktop's window decorations take, so that a zoom is only
+// offered when the whole window fits.
+constexpr int kDecorationAllowance = 48;
+
+QSize outerSize(int zoom)
+{
+    return QSize(zoom * (kScreenWidth + 2 * ZoomFrame::kBezel), zoom * (kScreenHeight + 2 * ZoomFrame::kBezel));
+}
+
+} // namespace
+
+ZoomFrame::ZoomFrame(DeviceWindow& device, int zoom) : device_(device)
+{
+    setWindowTitle(device.windowTitle());
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignCenter);
+    // Bitmaps stay sharp squares of pixels: no smoothing when scaled.
+    setRenderHints(QPainter::RenderHints());
+    setCacheMode(QGraphicsView::CacheNone);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* scene = new QGraphicsScene(this);
+    scene->setSceneRect(-kBezel, -kBezel, kScreenWidth + 2 * kBezel, kScreenHeight + 2 * kBezel);
+    scene->setBackgroundBrush(kBezelColour);
+    setScene(scene);
+    proxy_ = scene->addWidget(&device_);
+    proxy_->setPos(0, 0);
+    proxy_->setCacheMode(QGraphicsItem::NoCache);
+
+    menu_ = new QMenu(this);
+    menu_->addSection(QStringLiteral("Vergrößerung"));
+    zoomActions_ = new QActionGroup(this);
+    zoomActions_->setExclusive(true);
+    const QString labels[] = {QStringLiteral("Originalgröße (1×)"), QStringLiteral("Doppelt (2×)"),
+                              QStringLiteral("Dreifach (3×)")};
+    for (int factor = kMinimumZoom; factor <= kMaximumZoom; ++factor) {
+        auto* action = new QAction(labels[factor - 1], zoomActions_);
+        action->setCheckable(true);
+        action->setData(factor);
+        action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + factor)));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, factor] { setZoom(factor); });
+        menu_->addAction(action);
+        // The shortcuts work without the menu being open.
+        addAction(action);
+    }
+    setZoom(zoom);
+}
+
+ZoomFrame::~ZoomFrame()
+{
+    // The device window is the caller's: the proxy must not delete it.
+    proxy_->setWidget(nullptr);
+}
+
+void ZoomFrame::setZoom(int zoom)
+{
+    zoom_ = std::clamp(zoom, kMinimumZoom, kMaximumZoom);
+    setTransform(QTransform::fromScale(zoom_, zoom_));
+    setFixedSize(outerSize(zoom_));
+    for (QAction* action : zoomActions_->actions())
+        action->setChecked(action->data().toInt() == zoom_);
+}
+
+int ZoomFrame::largestFittingZoom() const
+{
+    const QScreen* shown = screen();
+    if (!shown)
+        return kMinimumZoom;
+    const QSize room = shown->availableGeometry().size() - QSize(0, kDecorationAllowance);
+    for (int factor = kMaximumZoom; factor > kMinimumZoom; --factor) {
+        const QSize size = outerSize(factor);
+        if (size.width() <= room.width() && size.height() <= room.height())
+            return factor;
+    }
+    return kMinimumZoom;
+}
+
+bool ZoomFrame::offersZoomAt(const QPoint& viewportPoint) const
+{
+    const QPointF at = mapToScene(viewportPoint);
+    const QRectF client(0, kTitleBarHeight, kClientWidth, kClientHeight);
+    return !client.contains(at);
+}
+
+QMenu* ZoomFrame::zoomMenu()
+{
+    const int fitting = largestFittingZoom();
+    for (QAction* action : zoomActions_->actions()) {
+        const int factor = action->data().toInt();
+        action->setChecked(factor == zoom_);
+        action->setEnabled(factor <= fitting || factor == zoom_);
+    }
+    return menu_;
+}
+
+bool ZoomFrame::event(QEvent* event)
+{
+    // The scene would move the focus among its items; the device screen
+    // has its own order of controls.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            device_.focusNextControl(forward);
+            return true;
+        }
+    }
+    return QGraphicsView::event(event);
+}
+
+void ZoomFrame::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (!offersZoomAt(event->pos())) {
+        QGraphicsView::contextMenuEvent(event);
+        return;
+    }
+    zoomMenu()->popup(event->globalPos());
+    event->accept();
+}
+
+void ZoomFrame::closeEvent(QCloseEvent* event)
+{
+    // Closing the frame is the user's close of the device: its dialogs end
+    // one by one (QtHost), and the program ends when its main menu has.
+    device_.close();
+    event->accept();
+}
+
+void ZoomFrame::showEvent(QShowEvent* event)
+{
+    QGraphicsView::showEvent(event);
+    scene()->setFocusItem(proxy_);
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
+} // namespace platform
