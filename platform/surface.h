@@ -66,8 +66,8 @@ public:
     // How often the surface was drawn on; the presenters repaint when it grows.
     uint64_t generation() const;
     // Whether a drawing operation after generation `since` touched area. The
-    // presenter asks it to learn that a picture control was drawn over (the
-    // search animation draws into its control through the dialog's surface).
+    // presenter asks it to learn that a dialog procedure drew over a picture
+    // control on the dialog's surface (the serving temperature's scroll).
     // The surface remembers the areas of its last 1024 operations; a question
     // about older ones is answered true.
     bool drawnSince(uint64_t since, const Rect& area) const;
