@@ -767,6 +767,14 @@ int main(int argc, char** argv)
             rest.push_back(argv[i]);
         }
     }
+    // The repetitions of the program's operations and of their floors are
+    // interleaved, so that a disturbance of the machine hits both alike.
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    bool interleaveGiven = false;
+    for (char* arg : rest)
+        interleaveGiven = interleaveGiven || std::string(arg).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (!interleaveGiven)
+        rest.push_back(interleave.data());
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
 

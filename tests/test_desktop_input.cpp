@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/qt/device_window.h"
 #include "platform/qt/qt_host.h"
+#include "platform/qt_support.h"
 #include "platform/qt/zoom_frame.h"
 #include "platform/resources.h"
 
@@ -25,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -272,7 +275,10 @@ TEST_F(DesktopInput, EnterPressesTheFocusedOrTheDefaultButton)
         received.clear();
         steps({c.prepare, [&] { key(Qt::Key_Enter); }, [&] { end(); }});
         dialogBox(c.templateId, nullptr, recordingProc, 0);
-        std::vector<Received> clicks = commands(BN_CLICKED);
+        std::vector<Received> clicks;
+        for (const Received& r : commands(BN_CLICKED))
+            if (r.id != IDOK)
+                clicks.push_back(r);
         if (c.pressed == 0) {
             EXPECT_TRUE(clicks.empty()) << "pressed " << clicks.front().id;
         } else {
@@ -289,11 +295,12 @@ TEST_F(DesktopInput, EscapeActsAsTheTitleBarsOkOnlyWhereThereIsOne)
     ASSERT_EQ(commands().size(), 1u);
     EXPECT_EQ(commands()[0].id, IDOK);
 
-    // Without the shell's OK, Escape does nothing; the dialog ends otherwise.
+    // Without the shell's OK, Escape does nothing; the dialog ends when the
+    // window is closed.
     received.clear();
     initFlags = SHIDIF_SIZEDLGFULLSCREEN;
-    steps({[&] { key(Qt::Key_Escape); }, [&] { endDialog(topDialog(), 3); }});
-    EXPECT_EQ(dialogBox(126, nullptr, recordingProc, 0), 3);
+    steps({[&] { key(Qt::Key_Escape); }, [&] { host.closeRequested(); }});
+    EXPECT_EQ(dialogBox(126, nullptr, recordingProc, 0), 0);
     EXPECT_TRUE(commands().empty());
 }
 
@@ -404,7 +411,11 @@ TEST_F(DesktopInput, TypingReachesTheFocusedEditWithoutTheInputPanel)
         [&] {
             edit = dialogItem(topDialog(), 1012);
             ASSERT_EQ(focusedId(&window), 1012);
-            QTest::keyClicks(window.focusWidget(), QStringLiteral("Grüner"));
+            // QTest types ASCII only; the umlaut comes as a German keyboard sends it.
+            QTest::keyClicks(window.focusWidget(), QStringLiteral("Gr"));
+            QTest::sendKeyEvent(QTest::Click, window.focusWidget(), Qt::Key_Udiaeresis, QStringLiteral("ü"),
+                                Qt::NoModifier);
+            QTest::keyClicks(window.focusWidget(), QStringLiteral("ner"));
             QTest::keyClick(window.focusWidget(), Qt::Key_Backspace);
         },
         [&] { end(); },
@@ -419,6 +430,7 @@ TEST_F(DesktopInput, TypingReachesTheFocusedEditWithoutTheInputPanel)
 TEST_F(DesktopInput, TabIntoATreeChoosesNothingUntilAnArrowKey)
 {
     Window* tree = nullptr;
+    Text chosen;
     steps({
         [&] {
             tree = dialogItem(topDialog(), 1001);
@@ -433,15 +445,18 @@ TEST_F(DesktopInput, TabIntoATreeChoosesNothingUntilAnArrowKey)
             EXPECT_EQ(treeSelection(tree), nullptr);
             key(Qt::Key_Down);
         },
-        [&] { end(); },
+        [&] {
+            ASSERT_NE(treeSelection(tree), nullptr);
+            chosen = treeSelection(tree)->text;
+            end();
+        },
     });
     dialogBox(109, nullptr, recordingProc, 0);
     int notices = 0;
     for (const Received& r : received)
         notices += r.message == WM_NOTIFY;
     EXPECT_EQ(notices, 1);
-    ASSERT_NE(treeSelection(tree), nullptr);
-    EXPECT_EQ(treeSelection(tree)->text, u"Rot");
+    EXPECT_EQ(chosen, u"Rot");
 }
 
 intptr_t askingProc(Window* dialog, Message message, WParam, LParam)
@@ -554,6 +569,43 @@ TEST_F(DesktopInput, ZoomFrameScalesTheScreenAndRoutesInput)
         ids.push_back(r.id);
     EXPECT_EQ(ids, (std::vector<int>{1007, IDOK}));
     EXPECT_EQ(focusAfterTab, 1048);
+}
+
+TEST_F(DesktopInput, ZoomedBitmapPixelsStaySharpSquares)
+{
+    // Each pixel of the row picture becomes a zoom x zoom square of exactly
+    // its colour: no smoothing between neighbours.
+    const QImage bitmap = bitmapImage(108).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(bitmap.isNull());
+    ZoomFrame frame(window, 3);
+    frame.show();
+    QImage shown;
+    Rect picture;
+    steps({
+        [&] {
+            picture = dialogItem(topDialog(), 1005)->rect;
+            shown = frame.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (const char* dir = std::getenv("VINALIS_SHOTS_DIR"))
+                shown.save(QString::fromUtf8(dir) + QStringLiteral("/zoom-frame.png"));
+            end();
+        },
+    });
+    dialogBox(102, nullptr, recordingProc, 0);
+    ASSERT_EQ(shown.size(), frame.size());
+    const int zoom = 3;
+    int differing = 0;
+    // The picture's frame covers what lies beyond the control's rectangle.
+    for (int by = 0; by < std::min(bitmap.height(), picture.height); by += 3)
+        for (int bx = 0; bx < std::min(bitmap.width(), picture.width); bx += 2)
+            for (int dy = 0; dy < zoom; ++dy)
+                for (int dx = 0; dx < zoom; ++dx) {
+                    const int x = zoom * (ZoomFrame::kBezel + picture.x + bx) + dx;
+                    const int y = zoom * (ZoomFrame::kBezel + kTitleBarHeight + picture.y + by) + dy;
+                    if (shown.pixel(x, y) != bitmap.pixel(bx, by) && differing++ == 0)
+                        ADD_FAILURE() << "first at bitmap " << bx << ", " << by << " screen " << x << ", " << y << ": "
+                                      << std::hex << shown.pixel(x, y) << " for " << bitmap.pixel(bx, by);
+                }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace

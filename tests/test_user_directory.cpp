@@ -167,8 +167,9 @@ TEST_F(UserDirectory, WritableFolderRunsInPlaceAndNothingIsMade)
         EXPECT_EQ(fs::exists(privateDir()), !c.inPlace);
         // The installation is never changed.
         EXPECT_EQ(namesIn(installed), before);
-        if (c.catalogue)
+        if (c.catalogue) {
             EXPECT_EQ(readFile(catalogue), original);
+        }
         EXPECT_EQ(report.str(), "");
     }
 }

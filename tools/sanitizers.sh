@@ -4,10 +4,12 @@
 #   tools/sanitizers.sh asan   AddressSanitizer with UBSan and LeakSanitizer
 #                              (-DVINALIS_SANITIZE=ON), folder build-asan/
 #   tools/sanitizers.sh tsan   ThreadSanitizer (-DVINALIS_TSAN=ON), build-tsan/
-# Any report fails the test that caused it (halt_on_error / exitcode), so
-# the run passes only without reports. Qt, fontconfig and ICU are not built
-# with the sanitizers; what they are known to report of their own is
-# suppressed in tests/sanitizers/*.supp, each line with its reason.
+# Any report fails the test that caused it (halt_on_error), so the run
+# passes only without reports. Qt, fontconfig and ICU are not built with
+# the sanitizers: ThreadSanitizer ignores the calls made from inside them
+# (ignore_noninstrumented_modules, see tests/sanitizers/tsan.supp), and the
+# suppression files tests/sanitizers/*.supp, each line with its reason, are
+# for reports of such libraries only (none are needed now).
 # The guide's page check (guide_pages) runs Chromium, not our code, and is
 # left to the normal run. Further arguments go to ctest.
 set -euo pipefail

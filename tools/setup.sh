@@ -13,6 +13,7 @@ VINALIS_PACKAGES=(
   libsqlite3-dev sqlite3 libicu-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils fonts-dejavu-core fonts-liberation2 chromium fonts-dancingscript
+  clang libclang-rt-14-dev
 )
 
 vinalis_install_packages() {

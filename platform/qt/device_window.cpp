@@ -1228,6 +1228,9 @@ Qt::ScrollBarPolicy verticalPolicy(const Window* control)
 
 void DeviceWindow::Impl::clearViews()
 {
+    // Hiding the focused widget moves the focus on to another of the old
+    // screen; that is no focus of the user's to remember.
+    viewOfWidget.clear();
     for (View& view : views) {
         view.widget->hide();
         view.widget->deleteLater();
