@@ -2,6 +2,8 @@
 // and mouse wheel (Tab order, Enter, Escape, Space, arrow keys, the wheel,
 // typing without the input panel), and the zoom frame around it, driven
 // with QTest's key and mouse events, headless.
+#include "app/main_menu.h"
+#include "app/modules.h"
 #include "platform/dialog.h"
 #include "platform/host.h"
 #include "platform/input.h"
@@ -10,6 +12,7 @@
 #include "platform/qt_support.h"
 #include "platform/qt/zoom_frame.h"
 #include "platform/resources.h"
+#include "support/catalog_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -194,11 +197,9 @@ TEST_F(DesktopInput, TabWalksTheSearchFormInReadingOrderAndWraps)
     expected.push_back(order.front());
     EXPECT_EQ(forward, expected);
     EXPECT_EQ(backward, (std::vector<int>{order.back(), order[order.size() - 2]}));
-    // Only the Tab into the term field told the dialog (EN_SETFOCUS), once;
-    // the focus that the window placed itself said nothing.
-    std::vector<Received> focus = commands(EN_SETFOCUS);
-    ASSERT_EQ(focus.size(), 1u);
-    EXPECT_EQ(focus[0].id, 1012);
+    // Moving the focus told the dialog nothing: neither the window's own
+    // placing nor Tab into the term field is a tap there (EN_SETFOCUS).
+    EXPECT_TRUE(commands().size() == 1 && commands()[0].id == IDOK);
 }
 
 TEST_F(DesktopInput, MainMenuRowsAndLinksAreStopsThatEnterAndSpacePress)
@@ -506,6 +507,56 @@ TEST_F(DesktopInput, FocusReturnsToItsControlWhenANestedScreenCloses)
     });
     dialogBox(102, nullptr, recordingProc, 0);
     EXPECT_EQ(seen, (std::vector<int>{1049}));
+}
+
+// The real program: from the main menu by keyboard alone into the search
+// form, whose term field takes typing while the input panel stays off the
+// screen (the form asks for it on every change of the field); a tap into the
+// field brings the panel back, as on the handheld.
+TEST_F(DesktopInput, RealSearchFormTakesTypingWithoutThePanel)
+{
+    const std::filesystem::path dir = fixture::makeProgramDirectory("desktop-input-search", "tiny");
+    installHost(&host, fromUtf8(dir.string() + "/"));
+    Text typed;
+    bool panelWhileTyping = true;
+    bool panelAfterTap = false;
+    steps({
+        [&] {
+            ASSERT_EQ(topDialog()->templateId, 102);
+            key(Qt::Key_Return); // the first row, "Weine von A - Z"
+        },
+        [&] {
+            ASSERT_EQ(topDialog()->templateId, 126);
+            key(Qt::Key_Tab);
+        },
+        [&] {
+            ASSERT_EQ(focusedId(&window), 1012);
+            QTest::keyClicks(window.focusWidget(), QStringLiteral("Riesling"));
+        },
+        [&] {
+            typed = dialogItem(topDialog(), 1012)->text;
+            panelWhileTyping = window.inputPanelOnScreen();
+            // A tap of the mouse into the field.
+            QWidget* edit = window.focusWidget();
+            edit->clearFocus();
+            edit->setFocus(Qt::MouseFocusReason);
+        },
+        [&] {
+            panelAfterTap = window.inputPanelOnScreen();
+            key(Qt::Key_Escape);
+        },
+        [&] {
+            ASSERT_EQ(topDialog()->templateId, 102);
+            key(Qt::Key_Escape);
+        },
+    });
+    createModuleObjects();
+    static const char instanceTag = 0;
+    EXPECT_EQ(entryFunction(&instanceTag, nullptr, u"", 0), 0);
+    EXPECT_TRUE(state().stack.empty());
+    EXPECT_EQ(typed, u"Riesling");
+    EXPECT_FALSE(panelWhileTyping);
+    EXPECT_TRUE(panelAfterTap);
 }
 
 // --- the zoom frame -------------------------------------------------------------

@@ -171,8 +171,9 @@ TEST(Endurance, ThousandQuickStartStopCyclesOfTheAnimation)
             stopSearchAnimation();
         ASSERT_FALSE(searchForm->animationThread.joinable()) << "cycle " << cycle;
         ASSERT_EQ(searchForm->stopAnimation.load(), 1) << "cycle " << cycle;
-        if (formOpen)
+        if (formOpen) {
             ASSERT_FALSE(form.picture->visible) << "cycle " << cycle;
+        }
     }
     searchForm->dialog = nullptr;
 }

@@ -810,6 +810,7 @@ TEST_F(DeviceWindowTest, InputPanelTypesGermanLettersIntoTheFocusedEdit)
     const int panelTop = kTitleBarHeight + kClientHeight - 80;
     auto key = [&](int column, int row) { return QPoint(column * 20 + 10, panelTop + row * 16 + 8); };
     Window* edit = nullptr;
+    Text typed;
     script({
         [&] {
             edit = dialogItem(topDialog(), 1012);
@@ -828,11 +829,14 @@ TEST_F(DeviceWindowTest, InputPanelTypesGermanLettersIntoTheFocusedEdit)
         [&] { tapAt(&window, key(10, 0)); },                        // ß
         [&] { tapAt(&window, QPoint(120, panelTop + 4 * 16 + 8)); }, // space
         [&] { tapAt(&window, key(11, 0)); },                        // backspace
-        [&] { tapAt(&window, okButton()); },
+        [&] {
+            typed = edit->text; // the edit goes with its dialog
+            tapAt(&window, okButton());
+        },
     });
     dialogBox(126, nullptr, recordingProc, 0);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->text, u"äÜß");
+    EXPECT_EQ(typed, u"äÜß");
     int focus = 0;
     int changes = 0;
     for (const Received& r : received)

@@ -14,6 +14,7 @@ VINALIS_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils fonts-dejavu-core fonts-liberation2 chromium fonts-dancingscript
   clang libclang-rt-14-dev
+  desktop-file-utils appstream dpkg-dev file qt6-translations-l10n
 )
 
 vinalis_install_packages() {

@@ -23,7 +23,10 @@
 // wheel scrolls lists, trees and text views (Qt's own scrolling), steps a
 // scroll bar as its arrows do, and leaves closed combo boxes and the tabs
 // alone, so that scrolling past them changes nothing. Keys typed on the
-// keyboard reach the focused edit without the input panel.
+// keyboard reach the focused edit without the input panel, and put the
+// panel off the screen while the user types there (the screens ask for it
+// whenever the term field changes); a tap into an edit, or the panel's
+// button, brings it back.
 #include "platform/qt/device_window.h"
 
 #include "platform/input.h"
@@ -148,10 +151,17 @@ public:
         : QObject(parent), hook_(std::move(hook))
     {
     }
-    bool eventFilter(QObject* watched, QEvent* event) override { return hook_(watched, event); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return enabled_ && hook_(watched, event);
+    }
+    // A window that goes away turns its hooks off first: they call into its
+    // state, which is gone before its child widgets are.
+    void disable() { enabled_ = false; }
 
 private:
     std::function<bool(QObject*, QEvent*)> hook_;
+    bool enabled_ = true;
 };
 
 // The focus of the keyboard on a control that does not show it itself (an
@@ -257,14 +267,19 @@ struct DeviceWindow::Impl {
 
     // The keyboard: the Tab stops in reading order (indexes into views), the
     // widget of each view, the control that had the focus on each open
-    // dialog (it gets it back when the dialog is shown again), whether the
-    // focus is being moved by Tab now, and whether the user has used Tab, from
-    // which on the focus is marked on controls that do not mark it themselves.
+    // dialog (it gets it back when the dialog is shown again), and whether
+    // the user has used Tab, from which on the focus is marked on controls
+    // that do not mark it themselves.
     std::vector<size_t> focusOrder;
     std::unordered_map<const QObject*, size_t> viewOfWidget;
     std::unordered_map<const Dialog*, int> lastFocus;
-    bool tabbing = false;
     bool focusShown = false;
+    // Keys of a hardware keyboard were typed into an edit since the stylus
+    // last tapped one: the input panel stays off the screen, whatever the
+    // platform state says, since it would only cover the screen. The panel's
+    // own keys do not count (panelTyping while they are sent).
+    bool keyboardTyping = false;
+    bool panelTyping = false;
     QWidget* focusMark = nullptr;
     QObject* keyHook = nullptr;
     int wheelRemainder = 0; // eighths of a degree not yet stepped on a scroll bar
@@ -402,6 +417,13 @@ struct DeviceWindow::Impl {
     void toggleInputPanel()
     {
         PlatformState& s = state();
+        // The panel that keyboard typing put away comes back at the user's
+        // press, without a change of the platform state.
+        if (keyboardTyping && s.panelShown) {
+            keyboardTyping = false;
+            updateChrome();
+            return;
+        }
         const bool show = !s.panelShown;
         if (Window* sip = findWindow(u"SipWndClass")) {
             showWindow(sip, show ? Show::Show : Show::Hide);
@@ -624,10 +646,12 @@ void DeviceWindow::Impl::typeKey(int key, const QString& text)
     const View* focused = viewFor(target);
     if (!focused || (focused->kind != Kind::LineEdit && focused->kind != Kind::TextEdit))
         return;
+    panelTyping = true;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(target, &release);
+    panelTyping = false;
 }
 
 // The input panel: a German keyboard that types into the focused edit as
@@ -1328,14 +1352,15 @@ QWidget* DeviceWindow::Impl::createWidget(View& view)
         return box;
     }
     case ControlClass::Edit: {
-        // The user's focus, by a tap or by Tab, is EN_SETFOCUS; focus that the
-        // window moves by itself (a dialog shown again, a control hidden) is not.
+        // A tap into the edit is EN_SETFOCUS, on which a screen may bring up
+        // the input panel. Focus that comes by the keyboard's Tab is not: who
+        // tabs has a keyboard, and the panel would only cover the controls
+        // that Tab goes on to. Nor is focus that the window moves by itself.
         auto focusHook = [this, ref](QObject*, QEvent* event) {
-            if (event->type() == QEvent::FocusIn) {
-                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-                if (reason == Qt::MouseFocusReason ||
-                    (tabbing && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)))
-                    post(ref, [](Window* control) { input::focusEdit(control); });
+            if (event->type() == QEvent::FocusIn &&
+                static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+                keyboardTyping = false; // the stylus again: the panel may come
+                post(ref, [](Window* control) { input::focusEdit(control); });
             }
             return false;
         };
@@ -1602,9 +1627,7 @@ bool DeviceWindow::Impl::moveFocus(bool forward)
         next = forward ? (position + 1) % stops.size() : (position + stops.size() - 1) % stops.size();
     }
     focusShown = true;
-    tabbing = true;
     views[stops[next]].widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    tabbing = false;
     updateFocusMark();
     return true;
 }
@@ -1674,6 +1697,12 @@ bool DeviceWindow::Impl::keyPressed(View* focused, QKeyEvent* event)
         return key == Qt::Key_Tab || key == Qt::Key_Backtab;
     }
     const bool modified = (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (!panelTyping && !keyboardTyping && focused &&
+        (focused->kind == Kind::LineEdit || focused->kind == Kind::TextEdit) && !event->text().isEmpty() &&
+        event->text().front().isPrint()) {
+        keyboardTyping = true;
+        updateChrome();
+    }
     switch (key) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -2003,8 +2032,9 @@ void DeviceWindow::Impl::updateChrome()
     else
         title->set(QString(), false);
     const bool hasPanel = !s.host || s.host->hasInputPanel();
-    menu->set(hasPanel && s.buttonShown, s.panelShown);
-    panel->setVisible(hasPanel && s.panelShown);
+    const bool panelOnScreen = s.panelShown && !keyboardTyping;
+    menu->set(hasPanel && s.buttonShown, panelOnScreen);
+    panel->setVisible(hasPanel && panelOnScreen);
     if (panel->isVisibleTo(window))
         panel->raise();
     if (overlay->isVisibleTo(window))
@@ -2078,6 +2108,11 @@ DeviceWindow::DeviceWindow(QWidget* parent) : QWidget(parent), impl_(std::make_u
 
 DeviceWindow::~DeviceWindow()
 {
+    // EventHook has no meta-object of its own, so findChildren<EventHook*>
+    // would match every child; dynamic_cast picks the hooks.
+    for (QObject* child : findChildren<QObject*>())
+        if (auto* hook = dynamic_cast<EventHook*>(child))
+            hook->disable();
     impl_->pollTimer.stop();
     if (impl_->boxLoop)
         impl_->boxLoop->quit();
@@ -2205,6 +2240,11 @@ bool DeviceWindow::hasPendingWork() const
 bool DeviceWindow::focusNextControl(bool forward)
 {
     return impl_->moveFocus(forward);
+}
+
+bool DeviceWindow::inputPanelOnScreen() const
+{
+    return impl_->panel->isVisibleTo(const_cast<DeviceWindow*>(this));
 }
 
 void DeviceWindow::setInputDelivered(std::function<void()> callback)

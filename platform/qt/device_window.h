@@ -86,9 +86,16 @@ public:
     // such controls on it), an edit, a combo or list box, a tree, the tabs, a
     // scroll bar, and a notifying text not lying on an owner-drawn button.
     // Hidden and disabled controls are passed over. Focus entering an edit
-    // this way sends EN_SETFOCUS as a tap does. False, and nothing moves,
-    // while a message box is open or when no control takes input.
+    // this way sends no EN_SETFOCUS (unlike a tap), so that a screen does not
+    // bring up the input panel for a user with a keyboard. False, and
+    // nothing moves, while a message box is open or when no control takes
+    // input.
     bool focusNextControl(bool forward);
+    // Whether the input panel is on the screen: the platform state asks for
+    // it, and no key of a hardware keyboard was typed into an edit since the
+    // stylus last tapped one or the panel's button was pressed (typing on a
+    // keyboard puts the panel off the screen, without changing the state).
+    bool inputPanelOnScreen() const;
 
     // Called after every user input has been delivered to a dialog
     // procedure, so that the host can end the modal loops of ended dialogs.

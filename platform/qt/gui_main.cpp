@@ -24,9 +24,10 @@ int runGui(int argc, char** argv, int (*entryFunction)())
     const int zoom = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ? 2 : 1;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vinalis"));
-    // The desktop entry and the icon of an installation are named vinalis.
-    QGuiApplication::setDesktopFileName(QStringLiteral("vinalis"));
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vinalis")));
+    // The desktop entry and the icon of an installation bear the
+    // application's id (cmake/Install.cmake).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VINALIS_APPLICATION_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(VINALIS_APPLICATION_ID)));
     // Qt's own texts (an edit's context menu, the shortcuts' names) in German.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),

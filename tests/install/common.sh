@@ -1,0 +1,67 @@
+# tests/install/common.sh: checks shared by the installation tests, sourced
+# by test_install.sh and test_deb.sh.
+
+fail() {
+  echo "FEHLER: $*" >&2
+  exit 1
+}
+
+need_tool() {
+  command -v "$1" >/dev/null 2>&1 || fail "$1 fehlt (Debian-Paket $2; tools/setup.sh installiert es)"
+}
+
+# check_tree ROOT: the installed files under ROOT (a prefix), the desktop
+# entry and metainfo valid and named by the same application id, the icons
+# of that name in the right sizes.
+check_tree() {
+  local root="$1"
+  local entries=("$root"/share/applications/*.desktop)
+  [ ${#entries[@]} -eq 1 ] && [ -f "${entries[0]}" ] || fail "nicht genau ein Desktop-Eintrag: ${entries[*]}"
+  local id
+  id="$(basename "${entries[0]}" .desktop)"
+  local f
+  for f in bin/vinalis bin/vinalis-catalog lib/vinalis/vinalis lib/vinalis/vinalis-scenario; do
+    [ -x "$root/$f" ] || fail "$f fehlt oder ist nicht ausführbar"
+  done
+  for f in lib/vinalis/vinalis2008.cdb lib/vinalis/ratgeber/menu.htm \
+           "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"; do
+    [ -f "$root/$f" ] || fail "$f fehlt"
+  done
+  desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop-file-validate"
+  appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+  grep -q "^Icon=$id$" "$root/share/applications/$id.desktop" || fail "Icon= nennt nicht $id"
+  local size
+  for size in 16 22 24 32 48 64 128 256; do
+    f="$root/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    [ -f "$f" ] || fail "Symbol ${size}x${size} fehlt"
+    file "$f" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" || fail "Symbol $f: $(file -b "$f")"
+  done
+}
+
+# play_installed PROGRAM_DIR SCENARIO OUT: plays the scenario with the
+# scenario runner of that program directory against it; the transcript
+# goes to OUT.
+play_installed() {
+  local dir="$1" scenario="$2" out="$3"
+  QT_QPA_PLATFORM=offscreen "$dir/vinalis-scenario" --program-dir "$dir" "$scenario" >"$out" ||
+    { cat "$out" >&2; fail "das Szenario lief mit dem installierten Programm nicht durch"; }
+  grep -q '"event":"box"' "$out" && { cat "$out" >&2; fail "unerwartete Meldung (Katalog nicht geöffnet?)"; }
+  grep -q "\"path\":\"$dir/ratgeber/menu.htm\"" "$out" ||
+    { cat "$out" >&2; fail "der Ratgeber wurde nicht im Programmordner gefunden"; }
+}
+
+# check_launcher PREFIX SCRATCH: the launcher bin/vinalis starts the program
+# of its own prefix with its arguments, also when called through a link from
+# elsewhere. A stand-in program answers for the real one.
+check_launcher() {
+  local prefix="$1" scratch="$2"
+  rm -rf "$scratch"
+  mkdir -p "$scratch/moved/bin" "$scratch/moved/lib/vinalis" "$scratch/elsewhere"
+  cp "$prefix/bin/vinalis" "$scratch/moved/bin/vinalis"
+  printf '#!/bin/sh\necho "gestartet: $0 $*"\n' >"$scratch/moved/lib/vinalis/vinalis"
+  chmod +x "$scratch/moved/lib/vinalis/vinalis"
+  ln -s "$scratch/moved/bin/vinalis" "$scratch/elsewhere/vinalis"
+  local expected="gestartet: $scratch/moved/bin/../lib/vinalis/vinalis eins zwei drei"
+  [ "$("$scratch/moved/bin/vinalis" eins "zwei drei")" = "$expected" ] || fail "Starter: $("$scratch/moved/bin/vinalis" eins "zwei drei")"
+  [ "$("$scratch/elsewhere/vinalis" eins "zwei drei")" = "$expected" ] || fail "Starter über Verweis"
+}
