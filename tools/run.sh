@@ -8,6 +8,6 @@ vinalis_build
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "No display found: starting on Qt's VNC platform at localhost:5900."
   echo "Connect with a VNC viewer to localhost:5900, or set DISPLAY to use a screen."
-  export QT_QPA_PLATFORM="vnc:size=480x640"
+  export QT_QPA_PLATFORM="vnc:size=560x720"
 fi
 exec "$BUILD_DIR/bin/vinalis" "$@"

@@ -6,7 +6,6 @@
 #include "app/main_menu.h"
 #include "app/modules.h"
 #include "platform/script/scenario.h"
-#include "vinalis_settings.h"
 
 #include <QApplication>
 
@@ -37,7 +36,6 @@ int usage(const char* message)
 int main(int argc, char** argv)
 {
     platform::script::ScenarioOptions options;
-    options.programDirectory = VINALIS_PROGRAM_DIR;
     std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -82,5 +80,9 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_SCALE_FACTOR", "1", 1);
     QApplication application(argc, argv);
+    // The GUI executable of the same build, or of the same installation,
+    // lies beside the runner.
+    if (options.programDirectory.empty())
+        options.programDirectory = QCoreApplication::applicationDirPath().toStdString();
     return platform::script::runScenario(options, text, runProgram, std::cout);
 }
