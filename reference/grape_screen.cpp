@@ -12,6 +12,7 @@
 #include "app/shared_services.h"
 #include "data/schema.h"
 #include "data/text_codec.h"
+#include "reference/text_rows.h"
 
 #include <algorithm>
 #include <iterator>
@@ -109,13 +110,10 @@ void fillList(Window* dialog, int listId, const char16_t* query)
 intptr_t onInitDialog(Window* dialog)
 {
     initDialog(dialog, kScreenDialogFlags);
-    grapeScreen->titleFont = createScreenFont(20, 700, u"Tahoma");
-    setControlFonts(dialog, grapeScreen->titleFont, {kTitle});
+    grapeScreen->titleFont = setTitleFont(dialog, kTitle);
     setInputPanelVisibility(false, true);
 
-    Window* introduction = dialogItem(dialog, kIntroductionList);
-    for (const char16_t* line : kIntroduction)
-        listAddString(introduction, line);
+    addTextRows(dialog, kIntroductionList, kIntroduction);
 
     fillList(dialog, kRedList, kRedQuery);
     fillList(dialog, kWhiteList, kWhiteQuery);

@@ -10,6 +10,7 @@
 
 #include "app/modules.h"
 #include "app/shared_services.h"
+#include "reference/text_rows.h"
 
 #include <iterator>
 #include <span>
@@ -207,12 +208,9 @@ intptr_t helpPageProc(HelpPage* page, const PageContent& content, Window* dialog
     switch (message) {
     case WM_INITDIALOG: {
         initDialog(dialog, kScreenDialogFlags);
-        page->titleFont = createScreenFont(content.titleFontHeight, 700, u"Tahoma");
-        setControlFonts(dialog, page->titleFont, {kPageTitle});
+        page->titleFont = setTitleFont(dialog, kPageTitle, content.titleFontHeight);
         setWindowText(dialogItem(dialog, kPageTitle), content.title);
-        Window* rows = dialogItem(dialog, kPageRows);
-        for (const char16_t* row : content.rows)
-            listAddString(rows, row);
+        addTextRows(dialog, kPageRows, content.rows);
         return 0;
     }
     case WM_COMMAND:
@@ -256,8 +254,7 @@ void runPage(Window* menu, int buttonId)
 intptr_t onMenuInit(Window* dialog)
 {
     initDialog(dialog, kScreenDialogFlags);
-    helpMenu->titleFont = createScreenFont(20, 700, u"Tahoma");
-    setControlFonts(dialog, helpMenu->titleFont, {kMenuTitle});
+    helpMenu->titleFont = setTitleFont(dialog, kMenuTitle);
     setInputPanelVisibility(false, true);
     return 0;
 }

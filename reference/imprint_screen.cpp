@@ -10,6 +10,7 @@
 
 #include "app/modules.h"
 #include "app/shared_services.h"
+#include "reference/text_rows.h"
 
 #include <iterator>
 
@@ -55,12 +56,9 @@ static_assert(std::size(kCreditRows) == 28, "the imprint has 28 rows");
 intptr_t onInitDialog(Window* dialog)
 {
     initDialog(dialog, kScreenDialogFlags);
-    imprintScreen->titleFont = createScreenFont(20, 700, u"Tahoma");
-    setControlFonts(dialog, imprintScreen->titleFont, {kTitle});
+    imprintScreen->titleFont = setTitleFont(dialog, kTitle);
     setInputPanelVisibility(false, true);
-    Window* credits = dialogItem(dialog, kCredits);
-    for (const char16_t* row : kCreditRows)
-        listAddString(credits, row);
+    addTextRows(dialog, kCredits, kCreditRows);
     return 0;
 }
 

@@ -13,11 +13,9 @@
 // status 0 (every expect held; a crash would end the test program), and the
 // catalogue file must be byte for byte what the fault left, unless the
 // scenario saves (then SQLite's integrity check must pass on it).
-#include "app/main_menu.h"
-#include "app/modules.h"
 #include "platform/dialog.h"
-#include "platform/script/scenario.h"
 #include "support/catalog_fixture.h"
+#include "support/scenario_support.h"
 
 #include <sqlite3.h>
 
@@ -27,24 +25,15 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <regex>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using namespace scenario_support;
 
 namespace {
 
 const fs::path kScenarioDir = fs::path(VINALIS_SCENARIO_DIR).parent_path() / "fault-scenarios";
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeFile(const fs::path& path, const std::string& bytes)
 {
@@ -236,18 +225,6 @@ const std::vector<Fault>& faults()
     return table;
 }
 
-std::string directive(const std::string& scenario, const std::string& key, const std::string& fallback)
-{
-    const std::regex pattern("^#!\\s*" + key + ":\\s*(\\S+)");
-    std::istringstream in(scenario);
-    std::string line;
-    std::smatch match;
-    while (std::getline(in, line))
-        if (std::regex_search(line, match, pattern))
-            return match[1];
-    return fallback;
-}
-
 // What the timer of a "between" case does, and the file it does it to.
 std::function<void()> gSwap;
 
@@ -261,23 +238,12 @@ void swapTimer(platform::Window*, platform::Message, uintptr_t id, uint32_t)
     }
 }
 
-int runProgram()
+// The program, with the timer of a "between" case set first.
+int runProgramWithSwap()
 {
-    static const char instanceTag = 0;
-    createModuleObjects();
     if (gSwap)
         platform::setTimer(nullptr, 0xFA17, 1, swapTimer);
-    return entryFunction(&instanceTag, nullptr, u"", 0);
-}
-
-std::vector<std::string> scenarioNames()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(kScenarioDir))
-        if (entry.path().extension() == ".scn")
-            names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return runProgram();
 }
 
 class FaultyCatalogue : public testing::TestWithParam<std::string> {};
@@ -286,14 +252,14 @@ TEST_P(FaultyCatalogue, NoCrashNoHangFileUnchanged)
 {
     const std::string name = GetParam();
     const std::string scenario = readFile(kScenarioDir / (name + ".scn"));
-    const std::string faultName = directive(scenario, "fault", "");
-    const bool atStart = directive(scenario, "when", "start") == "start";
+    const std::string faultName = directiveWord(scenario, "fault", "");
+    const bool atStart = directiveWord(scenario, "when", "start") == "start";
     const auto& table = faults();
     const auto fault = std::find_if(table.begin(), table.end(), [&](const Fault& f) { return faultName == f.name; });
     ASSERT_NE(fault, table.end()) << "unknown fault " << faultName;
 
     const fs::path programDir =
-        fixture::makeProgramDirectory("fault-" + name, directive(scenario, "catalogue", "results"));
+        fixture::makeProgramDirectory("fault-" + name, directiveWord(scenario, "catalogue", "results"));
     const fs::path catalogue = programDir / "vinalis2008.cdb";
     if (faultName == "read-only" && ::geteuid() == 0)
         GTEST_SKIP() << "as root a write-protected file can still be written";
@@ -307,26 +273,18 @@ TEST_P(FaultyCatalogue, NoCrashNoHangFileUnchanged)
     else
         gSwap = applyFault;
 
-    platform::script::ScenarioOptions options;
-    options.programDirectory = programDir.string() + "/";
-    options.shotsDirectory = programDir.string();
-    options.fileName = name + ".scn";
-    std::ostringstream transcript;
-    const int status = platform::script::runScenario(options, scenario, runProgram, transcript);
+    const Played played = playScenario(name, scenario, programDir, runProgramWithSwap);
     gSwap = nullptr;
     gLock.reset();
 
-    const std::string actual = std::regex_replace(transcript.str(), std::regex(programDir.string() + "/"), "$PROGRAM_DIR/");
     const fs::path expectedPath = kScenarioDir / (name + ".expected");
-    if (std::getenv("VINALIS_UPDATE_EXPECTED")) {
-        std::ofstream(expectedPath, std::ios::binary) << actual;
+    if (updateExpected(expectedPath, played.transcript))
         return;
-    }
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(actual, readFile(expectedPath)) << "scenario " << name;
+    EXPECT_EQ(played.status, 0);
+    EXPECT_EQ(played.transcript, readFile(expectedPath)) << "scenario " << name;
     EXPECT_FALSE(left.empty() && fs::is_regular_file(catalogue) && fs::file_size(catalogue) > 0)
         << "the program made a catalogue";
-    if (directive(scenario, "saves", "no") == "yes")
+    if (directiveWord(scenario, "saves", "no") == "yes")
         EXPECT_EQ(integrityCheck(catalogue), "ok");
     else if (fs::is_regular_file(catalogue))
         EXPECT_TRUE(readFile(catalogue) == left) << "the catalogue file changed";
@@ -334,11 +292,6 @@ TEST_P(FaultyCatalogue, NoCrashNoHangFileUnchanged)
         EXPECT_TRUE(left.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultyCatalogue, testing::ValuesIn(scenarioNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string n = info.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultyCatalogue, testing::ValuesIn(scenarioNames(kScenarioDir)), CaseName());
 
 } // namespace

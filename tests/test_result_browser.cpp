@@ -32,12 +32,12 @@
 #include "app/shared_services.h"
 #include "platform/host.h"
 #include "platform/input.h"
-#include "platform/script/scenario.h"
 #include "results/bookmarks.h"
 #include "results/query_text.h"
 #include "results/result_browser.h"
 #include "search/search_form.h"
 #include "support/catalog_fixture.h"
+#include "support/scenario_support.h"
 #include "temp_catalog.h"
 
 #include <QCoreApplication>
@@ -50,16 +50,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace platform;
+using namespace scenario_support;
 namespace fs = std::filesystem;
 
 namespace {
@@ -121,41 +119,6 @@ int runStandInProgram()
 }
 
 // --- scenario files ---------------------------------------------------------------
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string replaceAll(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-// Every value of a directive, in the order of the lines.
-std::vector<std::string> directives(const std::string& scenario, const std::string& key)
-{
-    const std::regex pattern("^#!\\s*" + key + ":\\s*(.*\\S)\\s*$");
-    std::istringstream in(scenario);
-    std::vector<std::string> values;
-    std::string line;
-    std::smatch match;
-    while (std::getline(in, line))
-        if (std::regex_search(line, match, pattern))
-            values.push_back(match[1]);
-    return values;
-}
-
-std::string directive(const std::string& scenario, const std::string& key, const std::string& fallback)
-{
-    const std::vector<std::string> values = directives(scenario, key);
-    return values.empty() ? fallback : values.front();
-}
 
 std::string columnText(sqlite3_stmt* stmt, int column)
 {
@@ -223,52 +186,29 @@ private:
     bool locked_ = false;
 };
 
-struct Played {
-    int status = 0;
-    std::string transcript;
-};
-
-Played playScenario(const std::string& name)
+Played playResultScenario(const std::string& name)
 {
     const std::string scenario = readFile(kScenarioDir / (name + ".scn"));
-    const std::string catalog = directive(scenario, "catalogue", "results");
+    const std::string catalog = directiveValue(scenario, "catalogue", "results");
     const fs::path programDir = fixture::makeProgramDirectory("result-scenario-" + name, "");
     const fs::path catalogue = programDir / "vinalis2008.cdb";
     const std::string source = catalog == "sample" ? kSampleSource.string() : catalog;
     EXPECT_TRUE(fixture::buildCatalog(source, catalogue)) << source;
-    for (const std::string& sql : directives(scenario, "sql"))
+    for (const std::string& sql : directiveValues(scenario, "sql"))
         EXPECT_TRUE(fixture::runSql(catalogue, sql)) << sql;
-    for (const std::string& table : directives(scenario, "corrupt"))
+    for (const std::string& table : directiveValues(scenario, "corrupt"))
         testing_support::corruptTable(catalogue, table);
 
     std::unique_ptr<LockHolder> lock;
-    if (directive(scenario, "locked", "no") == "yes") {
+    if (directiveValue(scenario, "locked", "no") == "yes") {
         lock = std::make_unique<LockHolder>(catalogue);
         EXPECT_TRUE(lock->locked());
     }
 
-    script::ScenarioOptions options;
-    options.programDirectory = programDir.string() + "/";
-    const char* shots = std::getenv("VINALIS_SHOTS_DIR");
-    options.shotsDirectory = shots ? shots : programDir.string();
-    options.fileName = name + ".scn";
-    std::ostringstream transcript;
-    Played played;
-    played.status = script::runScenario(options, scenario, runStandInProgram, transcript);
+    Played played = playScenario(name, scenario, programDir, runStandInProgram, std::getenv("VINALIS_SHOTS_DIR"));
     lock.reset();
-    played.transcript = replaceAll(transcript.str(), programDir.string() + "/", "$PROGRAM_DIR/") +
-                        bookmarkTableLine(catalogue);
+    played.transcript += bookmarkTableLine(catalogue);
     return played;
-}
-
-std::vector<std::string> scenarioNames()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(kScenarioDir))
-        if (entry.path().extension() == ".scn")
-            names.push_back(entry.path().stem().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 class ResultScenario : public testing::TestWithParam<std::string> {};
@@ -276,23 +216,17 @@ class ResultScenario : public testing::TestWithParam<std::string> {};
 TEST_P(ResultScenario, TranscriptAndTableMatch)
 {
     const std::string name = GetParam();
-    const Played played = playScenario(name);
+    const Played played = playResultScenario(name);
     const fs::path expectedPath = kScenarioDir / (name + ".expected");
-    if (std::getenv("VINALIS_UPDATE_EXPECTED")) {
-        std::ofstream(expectedPath, std::ios::binary) << played.transcript;
+    if (updateExpected(expectedPath, played.transcript))
         return;
-    }
-    const int expectedStatus = std::stoi(directive(readFile(kScenarioDir / (name + ".scn")), "status", "0"));
+    const int expectedStatus = std::stoi(directiveValue(readFile(kScenarioDir / (name + ".scn")), "status", "0"));
     EXPECT_EQ(played.status, expectedStatus);
     EXPECT_EQ(played.transcript, readFile(expectedPath)) << "scenario " << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(ResultBrowser, ResultScenario, testing::ValuesIn(scenarioNames()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string n = info.param;
-                             std::replace(n.begin(), n.end(), '-', '_');
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(ResultBrowser, ResultScenario, testing::ValuesIn(scenarioNames(kScenarioDir)),
+                         CaseName());
 
 // Runs only as the helper process of LockHolder: takes the write lock of
 // the catalogue named in the environment, says so, and keeps it until its

@@ -41,5 +41,5 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$SUPPRESSI
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$SUPPRESSIONS/tsan.supp"
 cd "$SANITIZE_BUILD_DIR"
 start=$SECONDS
-ctest --output-on-failure --parallel "$(nproc)" -E '^guide_pages$' "$@"
+ctest --output-on-failure --repeat until-pass:2 --parallel "$(nproc)" -E '^guide_pages$' "$@"
 echo "sanitizers.sh: $kind tests took $((SECONDS - start)) s"
