@@ -369,6 +369,8 @@ TEST_F(DesktopInput, WheelScrollsListsButLeavesClosedCombosAndTabsAlone)
             ASSERT_NE(list, nullptr);
             ASSERT_NE(combo, nullptr);
             EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+            // The list lays its rows out lazily; the wheel needs its range.
+            list->doItemsLayout();
             wheelDown(list->viewport());
             wheelDown(combo);
         },
@@ -407,6 +409,7 @@ TEST_F(DesktopInput, WheelScrollsListsButLeavesClosedCombosAndTabsAlone)
 TEST_F(DesktopInput, TypingReachesTheFocusedEditWithoutTheInputPanel)
 {
     Window* edit = nullptr;
+    Text typed;
     steps({
         [&] { key(Qt::Key_Tab); }, // from the full-text box to the term field
         [&] {
@@ -419,11 +422,14 @@ TEST_F(DesktopInput, TypingReachesTheFocusedEditWithoutTheInputPanel)
             QTest::keyClicks(window.focusWidget(), QStringLiteral("ner"));
             QTest::keyClick(window.focusWidget(), Qt::Key_Backspace);
         },
-        [&] { end(); },
+        [&] {
+            typed = edit->text; // the edit goes with its dialog
+            end();
+        },
     });
     dialogBox(126, nullptr, recordingProc, 0);
     ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->text, u"Grüne");
+    EXPECT_EQ(typed, u"Grüne");
     EXPECT_FALSE(state().panelShown);
     EXPECT_EQ(commands(EN_CHANGE).size(), 7u);
 }
