@@ -25,6 +25,12 @@ esac
 
 SUPPRESSIONS="$VINALIS_ROOT/tests/sanitizers"
 SANITIZE_BUILD_DIR="${SANITIZE_BUILD_DIR:-$VINALIS_ROOT/build-$kind}"
+# The build runs tools of its own (the catalogue builder, the icon
+# generator), built with the sanitizer too: they run with the same options.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$SUPPRESSIONS/ubsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$SUPPRESSIONS/tsan.supp"
 # Debug information for the reports; the optimiser's view of the code
 # stays as in the normal build.
 cmake -S "$VINALIS_ROOT" -B "$SANITIZE_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$option"
@@ -35,10 +41,6 @@ echo "sanitizers.sh: $kind build took $((SECONDS - start)) s on $(nproc) cores"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"
-export LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$SUPPRESSIONS/ubsan.supp"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$SUPPRESSIONS/tsan.supp"
 cd "$SANITIZE_BUILD_DIR"
 start=$SECONDS
 ctest --output-on-failure --repeat until-pass:2 --parallel "$(nproc)" -E '^guide_pages$' "$@"
