@@ -46,31 +46,3 @@ void releaseScreenFont(const Font*& font)
     deleteFont(font);
     font = nullptr;
 }
-
-intptr_t conventionalScreenProc(Window*& dialogField, Window* dialog, Message message, WParam first, LParam)
-{
-    dialogField = dialog;
-    switch (message) {
-    case WM_INITDIALOG:
-        initDialog(dialog, kScreenDialogFlags);
-        setInputPanelVisibility(false, true);
-        return 0;
-    case WM_COMMAND:
-        if (lowWord(first) == IDOK) {
-            endDialog(dialog, 1);
-            return 0;
-        }
-        reassertFullScreen();
-        return 0;
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
-    case WM_DESTROY:
-        dialogField = nullptr;
-        return 0;
-    default:
-        return 0;
-    }
-}

@@ -31,11 +31,3 @@ const platform::Font* createScreenFont(int cellHeight, int weight, const char16_
 void setControlFonts(platform::Window* dialog, const platform::Font* font, std::initializer_list<int> ids);
 // Releases a screen font and clears the handle; a null handle is left alone.
 void releaseScreenFont(const platform::Font*& font);
-
-// The dialog procedure of a screen whose own behaviour is still to come: it
-// follows the conventions (full-screen set-up, input panel hidden and its
-// button shown, re-assertion on size, paint, setting change and commands,
-// OK ends with 1) and does nothing else. dialogField is the screen object's
-// dialog, stored on every message.
-intptr_t conventionalScreenProc(platform::Window*& dialogField, platform::Window* dialog,
-                                platform::Message message, platform::WParam first, platform::LParam second);
