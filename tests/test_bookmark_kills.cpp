@@ -34,7 +34,9 @@ namespace {
 // How many kills, and the latest moment of a kill after the start.
 constexpr int kKills = 40;
 constexpr int kLatestKillMs = 1500;
-constexpr int kLoopSteps = 300;
+// The loop must outlast the latest kill on any machine: 300 steps took
+// under a second on a fast disk, so that late kills found it ended.
+constexpr int kLoopSteps = 5000;
 
 struct Row {
     long long entry;

@@ -382,7 +382,7 @@ TEST_F(CatalogBuilder, RefusesBrokenJsonAndDoubledKeysWithTheirFile)
 {
     struct Case {
         const char* file;
-        const char* text;
+        std::string text;
         std::vector<std::string> mentioned;
     } cases[] = {
         {"weine/d.json", "[{\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": \"D\",}]", {"weine/d.json", "kein gültiges JSON"}},
@@ -391,9 +391,15 @@ TEST_F(CatalogBuilder, RefusesBrokenJsonAndDoubledKeysWithTheirFile)
         {"weine/d.json", "[{\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": \"D\", \"Jahrgaenge\": {\"normal\": [2000], \"normal\": [2001]}}]",
          {"weine/d.json", "Eintrag ID 10", "\"normal\" kommt doppelt vor"}},
         {"laender/laender.json", "[{\"Land\": \"D\", \"Bezeichnung\": \"Deutsch\xff\"}]", {"laender/laender.json", "kein gültiges JSON"}},
+        // A number beyond the range of a double: the library throws
+        // out_of_range rather than parse_error.
+        {"weine/d.json", "[{\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": \"D\", \"x\": 5e0000000291084}]",
+         {"weine/d.json", "kein gültiges JSON"}},
+        // Deeper than any source needs.
+        {"weine/d.json", std::string(100000, '[') + std::string(100000, ']'), {"weine/d.json"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 120));
         testing_support::writeBytes(source_ / c.file, c.text);
         const fs::path out = dir_ / "kaputt.cdb";
         const RunResult result = tool({"build", source_.string(), out.string()});
@@ -402,6 +408,8 @@ TEST_F(CatalogBuilder, RefusesBrokenJsonAndDoubledKeysWithTheirFile)
             EXPECT_NE(result.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << result.output;
         }
         EXPECT_FALSE(fs::exists(out));
+        // The refusal itself is valid UTF-8, whatever bytes the file held.
+        EXPECT_EQ(platform::toUtf8(platform::fromUtf8(result.output)), result.output);
         writeSource(source_, goodSource());
     }
 }

@@ -51,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const char* part : kFolders) {
             named = named || message.find(part) != std::string::npos;
         }
+        if (platform::toUtf8(platform::fromUtf8(message)) != message) {
+            std::fprintf(stderr, "fuzz_source: a message is not valid UTF-8: %s\n", message.c_str());
+            std::abort();
+        }
         if (!named) {
             std::fprintf(stderr, "fuzz_source: a message names no file: %s\n", message.c_str());
             std::abort();

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -60,7 +61,9 @@ int leash(void*)
 platform::Connection& connection()
 {
     static platform::Connection* open = [] {
-        const std::filesystem::path file = std::filesystem::absolute("fuzz-statement.cdb");
+        // One file per process: libFuzzer's -fork workers share the folder.
+        const std::filesystem::path file =
+            std::filesystem::absolute("fuzz-statement-" + std::to_string(::getpid()) + ".cdb");
         std::filesystem::remove(file);
         sqlite3* db = nullptr;
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

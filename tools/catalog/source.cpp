@@ -136,10 +136,14 @@ bool loadFile(const fs::path& path, const std::string& name, LoadedFile& file, D
         }
         return true;
     };
+    // Every exception of the JSON library (a syntax error, a number out of
+    // range, nesting too deep) is a refusal of this file. The library's
+    // message may quote the bytes it choked on, which need not be UTF-8, so it
+    // passes through the 16-bit form, where bad bytes become U+FFFD.
     try {
         file.rows = json::parse(text, callback);
-    } catch (const json::parse_error& error) {
-        diag.add(name + ": kein gültiges JSON (" + error.what() + ")");
+    } catch (const json::exception& error) {
+        diag.add(name + ": kein gültiges JSON (" + toUtf8(fromUtf8(error.what())) + ")");
         return false;
     }
     if (!file.rows.is_array()) {
@@ -383,11 +387,16 @@ public:
     {
     }
 
+    // The row being read, for a message about a fault that no check foresaw.
+    const std::string& where() const { return where_; }
+    void at(const LoadedFile& file, size_t index) { where_ = file.name + ", Eintrag " + std::to_string(index + 1); }
+
     void readCountries()
     {
         std::map<Text, std::string> names;
         for (const auto& file : loadFolder(root_, kCountryFolder, diag_)) {
             for (size_t i = 0; i < file.rows.size(); ++i) {
+                at(file, i);
                 const json& row = file.rows[i];
                 if (!isRowObject(diag_, file, i, row)) {
                     continue;
@@ -422,6 +431,7 @@ public:
         std::map<int64_t, std::string> orders;
         for (const auto& file : loadFolder(root_, kRegionFolder, diag_)) {
             for (size_t i = 0; i < file.rows.size(); ++i) {
+                at(file, i);
                 const json& row = file.rows[i];
                 if (!isRowObject(diag_, file, i, row)) {
                     continue;
@@ -455,6 +465,7 @@ public:
     {
         for (const auto& file : loadFolder(root_, kEntryFolder, diag_)) {
             for (size_t i = 0; i < file.rows.size(); ++i) {
+                at(file, i);
                 const json& row = file.rows[i];
                 if (!isRowObject(diag_, file, i, row)) {
                     continue;
@@ -469,6 +480,7 @@ public:
         std::map<int64_t, std::string> orders;
         for (const auto& file : loadFolder(root_, kGrapeFolder, diag_)) {
             for (size_t i = 0; i < file.rows.size(); ++i) {
+                at(file, i);
                 const json& row = file.rows[i];
                 if (!isRowObject(diag_, file, i, row)) {
                     continue;
@@ -505,6 +517,7 @@ public:
         std::map<int64_t, std::string> marked;
         for (const auto& file : loadFolder(root_, kBookmarkFolder, diag_)) {
             for (size_t i = 0; i < file.rows.size(); ++i) {
+                at(file, i);
                 const json& row = file.rows[i];
                 if (!isRowObject(diag_, file, i, row)) {
                     continue;
@@ -701,6 +714,7 @@ private:
 
     const fs::path& root_;
     CatalogData& data_;
+    std::string where_;
     Diagnostics& diag_;
     std::map<Text, std::string> countryCodes_;
     std::map<std::pair<Text, Text>, std::string> regions_;
@@ -731,11 +745,21 @@ bool readSource(const fs::path& folder, CatalogData& data, std::vector<std::stri
     }
     data = CatalogData{};
     SourceReader reader(folder, data, diag);
-    reader.readCountries();
-    reader.readRegions();
-    reader.readEntries();
-    reader.readGrapes();
-    reader.readBookmarks();
+    // The checks test each value's type before taking it, so nothing below
+    // should throw; should the JSON library throw all the same, the source is
+    // refused at the row being read rather than ending the builder.
+    try {
+        reader.readCountries();
+        reader.readRegions();
+        reader.readEntries();
+        reader.readGrapes();
+        reader.readBookmarks();
+    } catch (const std::exception& error) {
+        const std::string place = reader.where().empty() ? folder.string() : reader.where();
+        diag.add(place + ": nicht lesbar (" + toUtf8(fromUtf8(error.what())) + ")");
+        data = CatalogData{};
+        return false;
+    }
     return diag.count() == before;
 }
 
