@@ -125,7 +125,7 @@ class BadInput : public testing::TestWithParam<Nasty> {};
 TEST_P(BadInput, SearchTermOpensTheResultsWithoutAFault)
 {
     const Nasty& nasty = GetParam();
-    const fs::path dir = fixture::makeProgramDirectory(std::string("bad-term-") + nasty.name, "results");
+    const fs::path dir = testing_support::makeProgramDirectory(std::string("bad-term-") + nasty.name, "results");
     std::string transcript;
     const int status = play(dir, "tap 1007\ntype 1012 " + quoted(nasty.text) + "\ntap 1011\nexpect dialog 109\n", transcript);
     EXPECT_EQ(status, 0) << transcript;
@@ -136,7 +136,7 @@ TEST_P(BadInput, SearchTermOpensTheResultsWithoutAFault)
 TEST_P(BadInput, BookmarkTextsComeBackAsTyped)
 {
     const Nasty& nasty = GetParam();
-    const fs::path dir = fixture::makeProgramDirectory(std::string("bad-bookmark-") + nasty.name, "results");
+    const fs::path dir = testing_support::makeProgramDirectory(std::string("bad-bookmark-") + nasty.name, "results");
     const Text note = u"Notiz: " + nasty.text;
     // Cut to 499 code units, never inside a surrogate pair.
     auto cut = [](const Text& text) {

@@ -120,7 +120,7 @@ bool isLoopVersion(const Row& row)
 
 TEST(BookmarkKills, EveryKillLeavesASoundFileWithOldOrNewBookmarks)
 {
-    const fs::path dir = fixture::makeProgramDirectory("bookmark-kills", "results");
+    const fs::path dir = testing_support::makeProgramDirectory("bookmark-kills", "results");
     const fs::path catalogue = dir / "vinalis2008.cdb";
     const fs::path scenario = dir / "loop.scn";
     std::ofstream(scenario) << loopScenario();

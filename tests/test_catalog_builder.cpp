@@ -7,7 +7,7 @@
 #include "data/text_codec.h"
 #include "platform/database.h"
 #include "platform/text.h"
-#include "temp_catalog.h"
+#include "support/raw_db.h"
 
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 using platform::Text;
-using testing_support::makeTempDir;
+using testing_support::uniqueDirectory;
 using testing_support::pathText;
 using testing_support::readBytes;
 
@@ -227,7 +227,7 @@ class CatalogBuilder : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = makeTempDir("catalog-builder");
+        dir_ = uniqueDirectory("catalog-builder");
         source_ = dir_ / "quelle";
         writeSource(source_, goodSource());
     }
@@ -350,7 +350,7 @@ TEST_F(CatalogBuilder, RefusesEachFaultNamingFileAndEntryAndWritesNothing)
     const std::string goodBytes = readBytes(good);
     for (const auto& bad : badSources()) {
         SCOPED_TRACE(bad.what);
-        const fs::path folder = makeTempDir("bad-source");
+        const fs::path folder = uniqueDirectory("bad-source");
         Source source = goodSource();
         bad.change(source);
         writeSource(folder / "quelle", source);

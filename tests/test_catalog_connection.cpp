@@ -2,7 +2,7 @@
 // query operations, on a small catalogue made in a temporary program folder.
 #include "data/catalog_connection.h"
 #include "platform/host.h"
-#include "temp_catalog.h"
+#include "support/raw_db.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ class CatalogConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = makeTempDir("catalog");
+        folder = uniqueDirectory("catalog");
         makeCatalog(folder, u"Österreich");
         useFolder(folder);
         catalog.queryBuffer = buffer.data();
@@ -253,7 +253,7 @@ TEST_F(CatalogConnectionTest, FailedOpenLeavesEveryQueryFailingUntouched)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path bad = makeTempDir("catalog-bad");
+        const fs::path bad = uniqueDirectory("catalog-bad");
         c.prepare(bad);
         // Open the good catalogue first, so a failed open must also drop it.
         useFolder(folder);
@@ -278,7 +278,7 @@ TEST_F(CatalogConnectionTest, FailedOpenLeavesEveryQueryFailingUntouched)
     ASSERT_TRUE(openCatalog(catalog));
     EXPECT_EQ(fetch(u"select count(*) from Land"), u"3");
     // A missing file is never created.
-    const fs::path empty = makeTempDir("catalog-none");
+    const fs::path empty = uniqueDirectory("catalog-none");
     useFolder(empty);
     EXPECT_FALSE(openCatalog(catalog));
     EXPECT_FALSE(fs::exists(empty / "vinalis2008.cdb"));
@@ -286,7 +286,7 @@ TEST_F(CatalogConnectionTest, FailedOpenLeavesEveryQueryFailingUntouched)
 
 TEST_F(CatalogConnectionTest, OpeningAgainReplacesTheConnection)
 {
-    const fs::path second = makeTempDir("catalog-second");
+    const fs::path second = uniqueDirectory("catalog-second");
     makeCatalog(second, u"Austria");
     ASSERT_TRUE(openCatalog(catalog));
     platform::Recordset* shared = catalogRecordset();

@@ -3,7 +3,7 @@
 // collation), literals that keep their code units, cursors and their record
 // count, values, and telling a database fault from a refused statement.
 #include "platform/database.h"
-#include "temp_catalog.h"
+#include "support/raw_db.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = makeTempDir("database");
+        dir = uniqueDirectory("database");
         file = dir / "test.cdb";
         RawDb db(file);
         db.exec("CREATE TABLE Land (Land TEXT, Bezeichnung TEXT COLLATE german)");

@@ -13,6 +13,7 @@
 #include "platform/qt/zoom_frame.h"
 #include "platform/resources.h"
 #include "support/catalog_fixture.h"
+#include "support/window_steps.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,7 @@
 namespace {
 
 using namespace platform;
+using namespace testing_support;
 
 struct Received {
     Message message;
@@ -95,47 +97,23 @@ int focusedId(QWidget* window)
     return -1;
 }
 
+// The widget that shows the control of the top dialog.
 template <typename W>
 W* widgetOf(QWidget* window, int id)
 {
-    const Rect rect = dialogItem(topDialog(), id)->rect;
-    for (W* candidate : window->findChildren<W*>())
-        if (candidate->isVisible() && candidate->geometry().topLeft() == QPoint(rect.x, rect.y))
-            return candidate;
-    return nullptr;
+    return widgetAt<W>(window, dialogItem(topDialog(), id)->rect);
 }
 
-// The window with its host, and steps run one after another from the event
-// loop while a dialog waits for the user, each once the window has done
-// what the step before asked of it.
-class DesktopInput : public testing::Test {
+// The window with its host and steps to drive it (20 ms between steps),
+// and keys pressed as the window system sends them. Each test starts with no
+// messages received, the shell's OK and no nested screen.
+class DesktopInput : public WindowTest {
 protected:
-    DesktopInput() : host(window)
+    DesktopInput() : WindowTest(20)
     {
-        installHost(&host, u"/tmp/");
         received.clear();
         initFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN;
         nestedOn = 0;
-        window.show();
-        window.activateWindow();
-        QApplication::setActiveWindow(&window);
-        QTimer::singleShot(20000, &window, [this] {
-            ADD_FAILURE() << "the steps did not end the dialogs";
-            host.closeRequested();
-        });
-    }
-    ~DesktopInput() override
-    {
-        installHost(nullptr, u"/tmp/");
-        state().panelShown = false;
-        state().buttonShown = false;
-    }
-
-    void steps(std::vector<std::function<void()>> list)
-    {
-        steps_ = std::move(list);
-        next_ = 0;
-        QTimer::singleShot(30, &window, [this] { step(); });
     }
 
     // A key pressed where the keyboard's focus is, as the window system sends it.
@@ -146,25 +124,6 @@ protected:
     }
 
     void end() { QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, Qt::Key_Escape); }
-
-    DeviceWindow window;
-    QtHost host;
-
-private:
-    void step()
-    {
-        if (next_ >= steps_.size())
-            return;
-        if (window.hasPendingWork()) {
-            QTimer::singleShot(5, &window, [this] { step(); });
-            return;
-        }
-        steps_[next_++]();
-        QTimer::singleShot(20, &window, [this] { step(); });
-    }
-
-    std::vector<std::function<void()>> steps_;
-    size_t next_ = 0;
 };
 
 TEST_F(DesktopInput, TabWalksTheSearchFormInReadingOrderAndWraps)
@@ -521,7 +480,7 @@ TEST_F(DesktopInput, FocusReturnsToItsControlWhenANestedScreenCloses)
 // field brings the panel back, as on the handheld.
 TEST_F(DesktopInput, RealSearchFormTakesTypingWithoutThePanel)
 {
-    const std::filesystem::path dir = fixture::makeProgramDirectory("desktop-input-search", "tiny");
+    const std::filesystem::path dir = makeProgramDirectory("desktop-input-search", "tiny");
     installHost(&host, fromUtf8(dir.string() + "/"));
     Text typed;
     bool panelWhileTyping = true;

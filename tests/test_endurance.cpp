@@ -85,7 +85,7 @@ int runMeasuredProgram()
 void playRounds(const std::string& name, const std::string& start, const std::string& round, int warmUp,
                 int rounds)
 {
-    const fs::path dir = fixture::makeProgramDirectory("endurance-" + name, "results");
+    const fs::path dir = testing_support::makeProgramDirectory("endurance-" + name, "results");
     std::string scenario = start;
     for (int i = 0; i < warmUp; ++i)
         scenario += round;

@@ -9,7 +9,7 @@
 #include "results/entry_text.h"
 #include "results/query_text.h"
 #include "support/catalog_fixture.h"
-#include "temp_catalog.h"
+#include "support/raw_db.h"
 
 #include <gtest/gtest.h>
 
@@ -292,9 +292,9 @@ class FormatEntryTexts : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = fixture::makeProgramDirectory(std::string("entry-texts-") + testing::UnitTest::GetInstance()->current_test_info()->name(), "");
+        folder = testing_support::makeProgramDirectory(std::string("entry-texts-") + testing::UnitTest::GetInstance()->current_test_info()->name(), "");
         catalogue = folder / "vinalis2008.cdb";
-        ASSERT_TRUE(fixture::buildCatalog("results", catalogue));
+        ASSERT_TRUE(testing_support::buildCatalog("results", catalogue));
         platform::installHost(&host, platform::fromUtf8(folder.string()));
         catalog.queryBuffer = buffer.data();
         infoView.controlClass = vintageView.controlClass = platform::ControlClass::Edit;
@@ -333,7 +333,7 @@ protected:
 TEST_F(FormatEntryTexts, FillsBothViewsFromTheEntryRow)
 {
     // Codes that no source file can hold reach the view too.
-    ASSERT_TRUE(fixture::runSql(catalogue, "UPDATE vinalis SET Jg_Kuehl = char(98, 300, 99) WHERE ID = 3"));
+    ASSERT_TRUE(testing_support::runSql(catalogue, "UPDATE vinalis SET Jg_Kuehl = char(98, 300, 99) WHERE ID = 3"));
     ASSERT_TRUE(openCatalog(catalog));
     ASSERT_TRUE(format(u"select * from vinalis where ID = 8"));
     EXPECT_EQ(show(infoView.text),

@@ -29,7 +29,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using namespace scenario_support;
+using namespace testing_support;
 
 namespace {
 
@@ -108,7 +108,7 @@ void rewriteWithSql(const fs::path& path, const std::function<std::string(const 
     const fs::path copy = path.string() + ".work";
     fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
     runSql(copy, sql(copy));
-    overwrite(path, readFile(copy));
+    overwrite(path, readBytes(copy));
     fs::remove(copy);
 }
 
@@ -163,13 +163,13 @@ const std::vector<Fault>& faults()
         {"random", [](const fs::path& c) { overwrite(c, randomBytes(64 * 1024, 8)); }},
         // The header and the schema survive, the tables' pages do not.
         {"truncated", [](const fs::path& c) {
-             const std::string bytes = readFile(c);
+             const std::string bytes = readBytes(c);
              overwrite(c, bytes.substr(0, std::min<size_t>(bytes.size() / 2, 3 * 4096)));
          }},
         {"no-tables", [](const fs::path& c) {
              const fs::path other = c.string() + ".other";
              runSql(other, "CREATE TABLE notizen (x TEXT); INSERT INTO notizen VALUES ('kein Katalog');");
-             overwrite(c, readFile(other));
+             overwrite(c, readBytes(other));
              fs::remove(other);
          }},
         {"few-columns", [](const fs::path& c) {
@@ -251,7 +251,7 @@ class FaultyCatalogue : public testing::TestWithParam<std::string> {};
 TEST_P(FaultyCatalogue, NoCrashNoHangFileUnchanged)
 {
     const std::string name = GetParam();
-    const std::string scenario = readFile(kScenarioDir / (name + ".scn"));
+    const std::string scenario = readBytes(kScenarioDir / (name + ".scn"));
     const std::string faultName = directiveWord(scenario, "fault", "");
     const bool atStart = directiveWord(scenario, "when", "start") == "start";
     const auto& table = faults();
@@ -259,14 +259,14 @@ TEST_P(FaultyCatalogue, NoCrashNoHangFileUnchanged)
     ASSERT_NE(fault, table.end()) << "unknown fault " << faultName;
 
     const fs::path programDir =
-        fixture::makeProgramDirectory("fault-" + name, directiveWord(scenario, "catalogue", "results"));
+        testing_support::makeProgramDirectory("fault-" + name, directiveWord(scenario, "catalogue", "results"));
     const fs::path catalogue = programDir / "vinalis2008.cdb";
     if (faultName == "read-only" && ::geteuid() == 0)
         GTEST_SKIP() << "as root a write-protected file can still be written";
     std::string left; // the file as the fault leaves it
     auto applyFault = [&] {
         fault->apply(catalogue);
-        left = fs::is_regular_file(catalogue) ? readFile(catalogue) : std::string();
+        left = fs::is_regular_file(catalogue) ? readBytes(catalogue) : std::string();
     };
     if (atStart)
         applyFault();
@@ -281,13 +281,13 @@ TEST_P(FaultyCatalogue, NoCrashNoHangFileUnchanged)
     if (updateExpected(expectedPath, played.transcript))
         return;
     EXPECT_EQ(played.status, 0);
-    EXPECT_EQ(played.transcript, readFile(expectedPath)) << "scenario " << name;
+    EXPECT_EQ(played.transcript, readBytes(expectedPath)) << "scenario " << name;
     EXPECT_FALSE(left.empty() && fs::is_regular_file(catalogue) && fs::file_size(catalogue) > 0)
         << "the program made a catalogue";
     if (directiveWord(scenario, "saves", "no") == "yes")
         EXPECT_EQ(integrityCheck(catalogue), "ok");
     else if (fs::is_regular_file(catalogue))
-        EXPECT_TRUE(readFile(catalogue) == left) << "the catalogue file changed";
+        EXPECT_TRUE(readBytes(catalogue) == left) << "the catalogue file changed";
     else
         EXPECT_TRUE(left.empty());
 }

@@ -8,7 +8,7 @@
 // rows, numbers elsewhere keep their meaning, and a kept statement neither
 // outlives its connection nor holds a lock.
 #include "platform/database.h"
-#include "temp_catalog.h"
+#include "support/raw_db.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ class RecordCountTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
-        const fs::path file = makeTempDir("record-count") / "test.cdb";
+        const fs::path file = uniqueDirectory("record-count") / "test.cdb";
         {
             RawDb db(file);
             db.exec("CREATE TABLE Werte (k INTEGER, s TEXT COLLATE german)");
@@ -111,7 +111,7 @@ class StatementReuseTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = makeTempDir("statement-reuse");
+        dir = uniqueDirectory("statement-reuse");
         makeFile(dir / "a.cdb", 1);
         makeFile(dir / "b.cdb", 100);
         ASSERT_EQ(connection.open(platform::fromUtf8((dir / "a.cdb").string())), DbResult::Ok);

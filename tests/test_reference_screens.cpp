@@ -388,7 +388,7 @@ TEST(GrapeScreenLookup, NamesWithQuotesAndLongNamesShowTheirDescriptions)
         {"a description of 2500 characters", 1, u"Langtext", longText, longText.substr(0, 2000)},
     };
 
-    const fs::path dir = fixture::makeProgramDirectory("grapes-lookup", "grapes");
+    const fs::path dir = testing_support::makeProgramDirectory("grapes-lookup", "grapes");
     int id = 900;
     for (const Case& c : cases)
         addVariety(dir / "vinalis2008.cdb", ++id, c.name, c.colour, c.description);

@@ -38,7 +38,7 @@
 #include "search/search_form.h"
 #include "support/catalog_fixture.h"
 #include "support/scenario_support.h"
-#include "temp_catalog.h"
+#include "support/raw_db.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -57,7 +57,7 @@
 #include <vector>
 
 using namespace platform;
-using namespace scenario_support;
+using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
@@ -188,14 +188,14 @@ private:
 
 Played playResultScenario(const std::string& name)
 {
-    const std::string scenario = readFile(kScenarioDir / (name + ".scn"));
+    const std::string scenario = readBytes(kScenarioDir / (name + ".scn"));
     const std::string catalog = directiveValue(scenario, "catalogue", "results");
-    const fs::path programDir = fixture::makeProgramDirectory("result-scenario-" + name, "");
+    const fs::path programDir = testing_support::makeProgramDirectory("result-scenario-" + name, "");
     const fs::path catalogue = programDir / "vinalis2008.cdb";
     const std::string source = catalog == "sample" ? kSampleSource.string() : catalog;
-    EXPECT_TRUE(fixture::buildCatalog(source, catalogue)) << source;
+    EXPECT_TRUE(testing_support::buildCatalog(source, catalogue)) << source;
     for (const std::string& sql : directiveValues(scenario, "sql"))
-        EXPECT_TRUE(fixture::runSql(catalogue, sql)) << sql;
+        EXPECT_TRUE(testing_support::runSql(catalogue, sql)) << sql;
     for (const std::string& table : directiveValues(scenario, "corrupt"))
         testing_support::corruptTable(catalogue, table);
 
@@ -220,9 +220,9 @@ TEST_P(ResultScenario, TranscriptAndTableMatch)
     const fs::path expectedPath = kScenarioDir / (name + ".expected");
     if (updateExpected(expectedPath, played.transcript))
         return;
-    const int expectedStatus = std::stoi(directiveValue(readFile(kScenarioDir / (name + ".scn")), "status", "0"));
+    const int expectedStatus = std::stoi(directiveValue(readBytes(kScenarioDir / (name + ".scn")), "status", "0"));
     EXPECT_EQ(played.status, expectedStatus);
-    EXPECT_EQ(played.transcript, readFile(expectedPath)) << "scenario " << name;
+    EXPECT_EQ(played.transcript, readBytes(expectedPath)) << "scenario " << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultBrowser, ResultScenario, testing::ValuesIn(scenarioNames(kScenarioDir)),
@@ -276,9 +276,9 @@ protected:
     void SetUp() override
     {
         createModuleObjects();
-        programDir = fixture::makeProgramDirectory(std::string("result-browser-") + testing::UnitTest::GetInstance()->current_test_info()->name(), "");
+        programDir = testing_support::makeProgramDirectory(std::string("result-browser-") + testing::UnitTest::GetInstance()->current_test_info()->name(), "");
         catalogue = programDir / "vinalis2008.cdb";
-        ASSERT_TRUE(fixture::buildCatalog("results", catalogue));
+        ASSERT_TRUE(testing_support::buildCatalog("results", catalogue));
         installHost(&host, fromUtf8(programDir.string()));
         catalogConnection->queryBuffer = buffer.data();
         ASSERT_TRUE(openCatalog(*catalogConnection));

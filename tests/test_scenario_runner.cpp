@@ -34,7 +34,7 @@ QString dirArg(const fs::path& p) { return QString::fromStdString(p.string()); }
 
 TEST(ScenarioRunner, ReadsStandardInputAndUsesTheProgramDirectory)
 {
-    const fs::path dir = fixture::makeProgramDirectory("runner-stdin", "tiny");
+    const fs::path dir = testing_support::makeProgramDirectory("runner-stdin", "tiny");
     const RunResult run = runRunner({"--program-dir", dirArg(dir), "-"}, "tap 1026\nok\nexpect exit 0\n");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("{\"event\":\"browser\",\"path\":\"" + dir.string() +
@@ -46,7 +46,7 @@ TEST(ScenarioRunner, ReadsStandardInputAndUsesTheProgramDirectory)
 
 TEST(ScenarioRunner, ExitStatusesTellPassFailAndUsage)
 {
-    const fs::path dir = fixture::makeProgramDirectory("runner-status", "tiny");
+    const fs::path dir = testing_support::makeProgramDirectory("runner-status", "tiny");
     const fs::path scenario = dir / "s.scn";
     struct Case {
         const char* text;
@@ -69,8 +69,8 @@ TEST(ScenarioRunner, ExitStatusesTellPassFailAndUsage)
 
 TEST(ScenarioRunner, ShotWritesTheWholeDeviceScreen)
 {
-    const fs::path dir = fixture::makeProgramDirectory("runner-shot", "tiny");
-    const fs::path shots = fixture::freshDirectory("runner-shots");
+    const fs::path dir = testing_support::makeProgramDirectory("runner-shot", "tiny");
+    const fs::path shots = testing_support::freshDirectory("runner-shots");
     const RunResult run = runRunner({"--program-dir", dirArg(dir), "--shots", dirArg(shots), "-"}, "shot menu\n");
     ASSERT_EQ(run.status, 0) << run.out;
     QImage image(QString::fromStdString((shots / "menu.png").string()));

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
-using namespace scenario_support;
+using namespace testing_support;
 
 namespace {
 
@@ -27,19 +27,19 @@ class Scenario : public testing::TestWithParam<std::string> {};
 TEST_P(Scenario, TranscriptMatches)
 {
     const std::string name = GetParam();
-    const std::string scenario = readFile(kScenarioDir / (name + ".scn"));
+    const std::string scenario = readBytes(kScenarioDir / (name + ".scn"));
     std::string catalog = directiveWord(scenario, "catalogue", "tiny");
     if (catalog == "none")
         catalog.clear();
     const int expectedStatus = std::stoi(directiveWord(scenario, "status", "0"));
-    const fs::path programDir = fixture::makeProgramDirectory("scenario-" + name, catalog);
+    const fs::path programDir = testing_support::makeProgramDirectory("scenario-" + name, catalog);
 
     const Played played = playScenario(name, scenario, programDir, runProgram);
     const fs::path expectedPath = kScenarioDir / (name + ".expected");
     if (updateExpected(expectedPath, played.transcript))
         return;
     EXPECT_EQ(played.status, expectedStatus);
-    EXPECT_EQ(played.transcript, readFile(expectedPath)) << "scenario " << name;
+    EXPECT_EQ(played.transcript, readBytes(expectedPath)) << "scenario " << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, Scenario, testing::ValuesIn(scenarioNames(kScenarioDir)), CaseName());

@@ -12,11 +12,11 @@
 #include "platform/surface.h"
 #include "search/search_animation.h"
 #include "support/search_fixture.h"
+#include "support/window_steps.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -27,6 +27,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -34,8 +35,10 @@ namespace {
 
 using namespace platform;
 using namespace std::chrono_literals;
-using search_fixture::OpenCatalogue;
-using search_fixture::StubHost;
+using testing_support::OpenCatalogue;
+using testing_support::StepRunner;
+using testing_support::StubHost;
+using testing_support::tapAt;
 
 // --- the recording surface ------------------------------------------------
 
@@ -310,7 +313,7 @@ TEST(SearchAnimation, DestroyingTheModuleObjectJoinsItsThread)
 
 class SearchFormAnimation : public testing::Test {
 protected:
-    static void SetUpTestSuite() { programDirectory = search_fixture::searchProgramDirectory("search-animation"); }
+    static void SetUpTestSuite() { programDirectory = testing_support::searchProgramDirectory("search-animation"); }
     static void TearDownTestSuite() { std::filesystem::remove_all(programDirectory); }
     void SetUp() override { ASSERT_TRUE(catalogue.opened); }
 
@@ -322,7 +325,7 @@ protected:
 TEST_F(SearchFormAnimation, ClosingTheFormEndsTheAnimationBeforeTheFormGoes)
 {
     RecorderScope scope;
-    search_fixture::withSearchForm(host, [&](Dialog*) {
+    testing_support::withSearchForm(host, [&](Dialog*) {
         startSearchAnimation();
         ASSERT_TRUE(scope.record.waitForFrames(2));
         // The form closes now, with the animation running.
@@ -339,7 +342,7 @@ TEST_F(SearchFormAnimation, ClosingTheFormEndsTheAnimationBeforeTheFormGoes)
 TEST_F(SearchFormAnimation, ScreenShowsTheFrameTheThreadDrew)
 {
     RecorderScope scope;
-    search_fixture::withSearchForm(host, [&](Dialog* form) {
+    testing_support::withSearchForm(host, [&](Dialog* form) {
         const Rect picture = dialogItem(form, kAnimationControl)->rect;
         const QPoint at(picture.x, kTitleBarHeight + picture.y);
         EXPECT_FALSE(screenShows(renderDeviceScreen(), at, 148)) << "the picture is hidden until a search";
@@ -378,7 +381,7 @@ public:
 
 TEST(BusyTick, ALongStatementTicksTheHost)
 {
-    const auto dir = search_fixture::searchProgramDirectory("search-busy-tick");
+    const auto dir = testing_support::searchProgramDirectory("search-busy-tick");
     CountingHost host;
     installHost(&host, fromUtf8(dir.string()));
     Connection connection;
@@ -416,12 +419,11 @@ protected:
 // no input handled in between.
 TEST(BusyTick, PresenterRepaintsTheDrawnPictureWithoutHandlingInput)
 {
-    const auto dir = search_fixture::searchProgramDirectory("search-busy-presenter");
+    const auto dir = testing_support::searchProgramDirectory("search-busy-presenter");
     DeviceWindow window;
     QtHost host(window);
-    installHost(&host, fromUtf8(dir.string()));
-    catalogConnection->queryBuffer = new Char[kQueryBufferChars]();
-    ASSERT_TRUE(openCatalog(*catalogConnection));
+    std::optional<OpenCatalogue> catalogue(std::in_place, host, dir);
+    ASSERT_TRUE(catalogue->opened);
     window.show();
     // The window system shows a window a little later; until then nothing
     // of it can be painted, busy or not.
@@ -470,28 +472,8 @@ TEST(BusyTick, PresenterRepaintsTheDrawnPictureWithoutHandlingInput)
     dialogBox(126, nullptr, searchFormDialogProc, 0);
     EXPECT_TRUE(checked);
 
-    closeCatalog(*catalogConnection);
-    delete[] catalogConnection->queryBuffer;
-    catalogConnection->queryBuffer = nullptr;
-    installHost(nullptr, u"/tmp/");
-    state().panelShown = false;
-    state().buttonShown = false;
+    catalogue.reset(); // closed before its folder goes
     std::filesystem::remove_all(dir);
-}
-
-// A tap of the stylus at a point of the device window, as the window system
-// delivers it.
-void tapAt(QWidget* window, QPoint point)
-{
-    QWidget* target = window->childAt(point);
-    if (!target)
-        target = window;
-    const QPointF local = target->mapFrom(window, QPointF(point));
-    const QPointF global = window->mapToGlobal(QPointF(point));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
 }
 
 // A whole search in the program's window: the button starts the animation,
@@ -499,12 +481,11 @@ void tapAt(QWidget* window, QPoint point)
 // animation once the browser has closed.
 TEST(SearchInTheWindow, SearchShowsTheBrowserAndEndsTheAnimation)
 {
-    const auto dir = search_fixture::searchProgramDirectory("search-window");
+    const auto dir = testing_support::searchProgramDirectory("search-window");
     DeviceWindow window;
     QtHost host(window);
-    installHost(&host, fromUtf8(dir.string()));
-    catalogConnection->queryBuffer = new Char[kQueryBufferChars]();
-    ASSERT_TRUE(openCatalog(*catalogConnection));
+    std::optional<OpenCatalogue> catalogue(std::in_place, host, dir);
+    ASSERT_TRUE(catalogue->opened);
     window.show();
 
     std::vector<std::function<void()>> steps = {
@@ -524,37 +505,27 @@ TEST(SearchInTheWindow, SearchShowsTheBrowserAndEndsTheAnimation)
         [&] {
             ASSERT_EQ(topDialog()->templateId, 109);
             EXPECT_FALSE(searchForm->animationThread.joinable()) << "the browser stops the animation";
-            tapAt(&window, QPoint(kScreenWidth - 20, kTitleBarHeight / 2));
+            tapAt(&window, testing_support::okButton());
         },
         [&] {
             ASSERT_EQ(topDialog()->templateId, 126);
             EXPECT_FALSE(dialogItem(topDialog(), kAnimationControl)->visible);
-            tapAt(&window, QPoint(kScreenWidth - 20, kTitleBarHeight / 2));
+            tapAt(&window, testing_support::okButton());
         },
     };
-    size_t next = 0;
-    std::function<void()> step = [&] {
-        if (next >= steps.size())
-            return;
-        steps[next++]();
-        QTimer::singleShot(100, &window, step);
-    };
-    QTimer::singleShot(100, &window, step);
+    const size_t count = steps.size();
+    StepRunner runner(window, 100);
+    runner.start(std::move(steps));
     // Whatever goes wrong, the dialogs end: the test fails instead of hanging.
     QTimer::singleShot(20000, &window, [&] {
         ADD_FAILURE() << "the steps did not end the form";
         host.closeRequested();
     });
     EXPECT_EQ(dialogBox(126, nullptr, searchFormDialogProc, 0), 1);
-    EXPECT_EQ(next, steps.size());
+    EXPECT_EQ(runner.done(), count);
     EXPECT_FALSE(searchForm->animationThread.joinable());
 
-    closeCatalog(*catalogConnection);
-    delete[] catalogConnection->queryBuffer;
-    catalogConnection->queryBuffer = nullptr;
-    installHost(nullptr, u"/tmp/");
-    state().panelShown = false;
-    state().buttonShown = false;
+    catalogue.reset(); // closed before its folder goes
     std::filesystem::remove_all(dir);
 }
 

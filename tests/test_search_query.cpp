@@ -23,8 +23,8 @@
 namespace {
 
 using namespace platform;
-using search_fixture::OpenCatalogue;
-using search_fixture::StubHost;
+using testing_support::OpenCatalogue;
+using testing_support::StubHost;
 
 // What a case does on the form, in this order.
 struct Settings {
@@ -71,10 +71,10 @@ void apply(Dialog* form, const Settings& s)
 Text statementFor(StubHost& host, const Settings& settings)
 {
     Text statement;
-    search_fixture::withSearchForm(host, [&](Dialog* form) {
+    testing_support::withSearchForm(host, [&](Dialog* form) {
         apply(form, settings);
         buildSearchQuery(*searchForm);
-        statement = search_fixture::queryBufferText();
+        statement = testing_support::queryBufferText();
     });
     return statement;
 }
@@ -141,7 +141,7 @@ protected:
         // Names and codes with apostrophes, which the builder of the source
         // folders refuses, come in here: a country whose name and code hold
         // one, a region with one and an entry in each.
-        programDirectory = search_fixture::searchProgramDirectory(
+        programDirectory = testing_support::searchProgramDirectory(
             "search-query",
             "INSERT INTO Land (Land, Bezeichnung) VALUES ('C''I', 'Côte d''Ivoire');"
             "INSERT INTO Region (Regio_Lang, Land, ID_REGION) VALUES ('Lagunes', 'C''I', 50);"
@@ -279,13 +279,13 @@ TEST_F(SearchQueryTest, EveryCombinationWithAConditionRunsOnTheCatalogue)
 // well formed and find what they mean.
 TEST_F(SearchQueryTest, CatalogueNamesWithApostrophesAreQuoted)
 {
-    search_fixture::withSearchForm(host, [&](Dialog* form) {
+    testing_support::withSearchForm(host, [&](Dialog* form) {
         Window* countries = dialogItem(form, 1013);
         ASSERT_EQ(input::select(countries, listFindExact(countries, u"Côte d'Ivoire")), input::Outcome::Applied);
         EXPECT_EQ(dialogItem(form, 1014)->items, (std::vector<Text>{u" ", u"Lagunes"}));
 
         buildSearchQuery(*searchForm);
-        const Text statement = search_fixture::queryBufferText();
+        const Text statement = testing_support::queryBufferText();
         EXPECT_EQ(toUtf8(statement), "SELECT * FROM vinalis WHERE ((Land = 'C''I')) ORDER by STICHWORT");
         EXPECT_EQ(hitsOf(statement), (std::set<int>{900}));
 
@@ -294,7 +294,7 @@ TEST_F(SearchQueryTest, CatalogueNamesWithApostrophesAreQuoted)
         EXPECT_EQ(regions->items, (std::vector<Text>{u" ", u"Hawke's Bay", u"Marlborough"}));
         ASSERT_EQ(input::select(regions, listFindExact(regions, u"Hawke's Bay")), input::Outcome::Applied);
         buildSearchQuery(*searchForm);
-        const Text withRegion = search_fixture::queryBufferText();
+        const Text withRegion = testing_support::queryBufferText();
         EXPECT_EQ(toUtf8(withRegion),
                   "SELECT * FROM vinalis WHERE ((Land = 'NZ') AND (Regio_Lang LIKE '*Hawke''s Bay*')) ORDER by "
                   "STICHWORT");
@@ -344,7 +344,7 @@ TEST_F(SearchQueryTest, NastyTermsKeepTheStatementsClauses)
         u"**",
         u"hawke's",
     };
-    search_fixture::withSearchForm(host, [&](Dialog* form) {
+    testing_support::withSearchForm(host, [&](Dialog* form) {
         // Every keyword, lower-cased, to tell which entries a term must find.
         std::vector<std::pair<int, Text>> keywords;
         {
@@ -360,13 +360,13 @@ TEST_F(SearchQueryTest, NastyTermsKeepTheStatementsClauses)
             setCheck(dialogItem(form, 1078), fullText ? Check::Checked : Check::Unchecked);
             input::type(dialogItem(form, 1012), u"x");
             buildSearchQuery(*searchForm);
-            const Text plainSkeleton = skeleton(search_fixture::queryBufferText());
+            const Text plainSkeleton = skeleton(testing_support::queryBufferText());
 
             for (const Text& term : terms) {
                 SCOPED_TRACE(toUtf8(term) + (fullText ? " (full text)" : ""));
                 input::type(dialogItem(form, 1012), term);
                 buildSearchQuery(*searchForm);
-                const Text statement = search_fixture::queryBufferText();
+                const Text statement = testing_support::queryBufferText();
                 EXPECT_EQ(toUtf8(skeleton(statement)), toUtf8(plainSkeleton));
                 const std::set<int> hits = hitsOf(statement);
                 if (fullText || term.find(u'*') != Text::npos || term.find(endsText) != Text::npos)

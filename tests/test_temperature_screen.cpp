@@ -228,8 +228,8 @@ protected:
     static void SetUpTestSuite()
     {
         const std::string tag = "temperature-frames-" + std::to_string(getpid());
-        programDir = new fs::path(fixture::makeProgramDirectory(tag, "tiny"));
-        shotsDir = new fs::path(fixture::freshDirectory(tag + "-shots"));
+        programDir = new fs::path(testing_support::makeProgramDirectory(tag, "tiny"));
+        shotsDir = new fs::path(testing_support::freshDirectory(tag + "-shots"));
         for (const char* name : kScenarios) {
             QProcess runner;
             runner.start(QString::fromUtf8(VINALIS_SCENARIO_RUNNER),

@@ -26,12 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::ProgramDirectoryRequest;
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing_support::readBytes;
 
 // The rows of a query, each row's columns joined by '|' (NULL as "<null>").
 std::vector<std::string> rows(const fs::path& database, const std::string& sql)
@@ -86,8 +81,8 @@ protected:
     void SetUp() override
     {
         const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        installed = fixture::makeProgramDirectory("userdir-installed-" + name, "tiny");
-        dataHome = fixture::freshDirectory("userdir-home-" + name);
+        installed = testing_support::makeProgramDirectory("userdir-installed-" + name, "tiny");
+        dataHome = testing_support::freshDirectory("userdir-home-" + name);
         request.installedDirectory = installed;
         request.dataHome = dataHome;
         request.writable = [this](const fs::path& path) {
@@ -107,7 +102,7 @@ protected:
 
     void addUserBookmarks()
     {
-        ASSERT_TRUE(fixture::runSql(copy(), "INSERT INTO Lesezeichen VALUES (1, 1, 'Mein Riesling für Gäste', "
+        ASSERT_TRUE(testing_support::runSql(copy(), "INSERT INTO Lesezeichen VALUES (1, 1, 'Mein Riesling für Gäste', "
                                             "'Zum Spargel'); INSERT INTO Lesezeichen VALUES (7, 4, NULL, NULL);"));
         ASSERT_EQ(rows(copy(), "SELECT * FROM Lesezeichen ORDER BY Nr"), kUserBookmarks);
     }
@@ -116,7 +111,7 @@ protected:
     void installCatalogue(const std::string& source)
     {
         const fs::path built = installed.parent_path() / (installed.filename().string() + "-new.cdb");
-        ASSERT_TRUE(fixture::buildCatalog(source, built));
+        ASSERT_TRUE(testing_support::buildCatalog(source, built));
         fs::rename(built, installed / "vinalis2008.cdb");
     }
 
@@ -146,7 +141,7 @@ TEST_F(UserDirectory, WritableFolderRunsInPlaceAndNothingIsMade)
         {"writable catalogue in a read-only folder", false, true, true, false},
         {"read-only installation", false, false, true, false},
     };
-    const std::string original = readFile(installed / "vinalis2008.cdb");
+    const std::string original = readBytes(installed / "vinalis2008.cdb");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(privateDir());
@@ -168,7 +163,7 @@ TEST_F(UserDirectory, WritableFolderRunsInPlaceAndNothingIsMade)
         // The installation is never changed.
         EXPECT_EQ(namesIn(installed), before);
         if (c.catalogue) {
-            EXPECT_EQ(readFile(catalogue), original);
+            EXPECT_EQ(readBytes(catalogue), original);
         }
         EXPECT_EQ(report.str(), "");
     }
@@ -180,12 +175,12 @@ TEST_F(UserDirectory, FirstStartMakesAPrivateDirectoryWithCopyAndGuideLink)
     EXPECT_TRUE(chosen.isPrivate);
     EXPECT_EQ(chosen.directory, privateDir());
     EXPECT_EQ(report.str(), "");
-    EXPECT_EQ(readFile(copy()), readFile(installed / "vinalis2008.cdb"));
+    EXPECT_EQ(readBytes(copy()), readBytes(installed / "vinalis2008.cdb"));
     EXPECT_EQ(fs::status(privateDir()).permissions() & fs::perms::all, fs::perms::owner_all);
     // The guide is the installed one, through a link.
     ASSERT_TRUE(fs::is_symlink(privateDir() / "ratgeber"));
     EXPECT_EQ(fs::read_symlink(privateDir() / "ratgeber"), installed / "ratgeber");
-    EXPECT_EQ(readFile(privateDir() / "ratgeber" / "menu.htm"), readFile(installed / "ratgeber" / "menu.htm"));
+    EXPECT_EQ(readBytes(privateDir() / "ratgeber" / "menu.htm"), readBytes(installed / "ratgeber" / "menu.htm"));
     // Nothing half-made is left behind.
     EXPECT_EQ(namesIn(privateDir()), (std::set<std::string>{".sperre", "ratgeber", "vinalis2008.cdb",
                                                              "vinalis2008.cdb.stamp"}));
@@ -203,8 +198,8 @@ TEST_F(UserDirectory, LaterStartsKeepTheUsersCopyEvenWhenTheInstalledFileIsTouch
 
     // The same catalogue installed again (a reinstall): a new time, the same
     // bytes. The copy stays, the stamp learns the new time.
-    const std::string stampBefore = readFile(privateDir() / "vinalis2008.cdb.stamp");
-    const std::string bytes = readFile(installed / "vinalis2008.cdb");
+    const std::string stampBefore = readBytes(privateDir() / "vinalis2008.cdb.stamp");
+    const std::string bytes = readBytes(installed / "vinalis2008.cdb");
     fs::remove(installed / "vinalis2008.cdb");
     std::ofstream(installed / "vinalis2008.cdb", std::ios::binary) << bytes;
     fs::last_write_time(installed / "vinalis2008.cdb", fs::last_write_time(installed / "vinalis2008.cdb") +
@@ -213,7 +208,7 @@ TEST_F(UserDirectory, LaterStartsKeepTheUsersCopyEvenWhenTheInstalledFileIsTouch
     EXPECT_EQ(report.str(), "");
     EXPECT_EQ(inodeOf(copy()), first);
     EXPECT_EQ(rows(copy(), "SELECT * FROM Lesezeichen ORDER BY Nr"), kUserBookmarks);
-    EXPECT_NE(readFile(privateDir() / "vinalis2008.cdb.stamp"), stampBefore);
+    EXPECT_NE(readBytes(privateDir() / "vinalis2008.cdb.stamp"), stampBefore);
 }
 
 TEST_F(UserDirectory, NewCatalogueReplacesTheCopyWithTheUsersBookmarks)
@@ -225,14 +220,14 @@ TEST_F(UserDirectory, NewCatalogueReplacesTheCopyWithTheUsersBookmarks)
     installCatalogue("results");
     ASSERT_NE(rows(installed / "vinalis2008.cdb", "SELECT count(*) FROM Lesezeichen"),
               (std::vector<std::string>{"0"}));
-    const std::string installedBytes = readFile(installed / "vinalis2008.cdb");
+    const std::string installedBytes = readBytes(installed / "vinalis2008.cdb");
 
     EXPECT_EQ(start().directory, privateDir());
     EXPECT_EQ(report.str(), "");
     EXPECT_EQ(rows(copy(), "SELECT count(*) FROM vinalis"), rows(installed / "vinalis2008.cdb", "SELECT count(*) FROM vinalis"));
     EXPECT_EQ(rows(copy(), "SELECT * FROM Lesezeichen ORDER BY Nr"), kUserBookmarks);
     EXPECT_EQ(rows(copy(), "PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
-    EXPECT_EQ(readFile(installed / "vinalis2008.cdb"), installedBytes);
+    EXPECT_EQ(readBytes(installed / "vinalis2008.cdb"), installedBytes);
     EXPECT_EQ(namesIn(privateDir()), (std::set<std::string>{".sperre", "ratgeber", "vinalis2008.cdb",
                                                              "vinalis2008.cdb.stamp"}));
     // Once carried over, the next start leaves the new copy alone.
@@ -259,24 +254,24 @@ TEST_F(UserDirectory, FailedUpgradeKeepsTheOldCopyAndTriesAgainNextTime)
         SetUp();
         start();
         addUserBookmarks();
-        const std::string copyBefore = readFile(copy());
-        const std::string stampBefore = readFile(privateDir() / "vinalis2008.cdb.stamp");
+        const std::string copyBefore = readBytes(copy());
+        const std::string stampBefore = readBytes(privateDir() / "vinalis2008.cdb.stamp");
 
         const fs::path next = installed / "vinalis2008.cdb";
         fs::remove(next);
         if (c.notADatabase) {
             std::ofstream(next, std::ios::binary) << std::string(4096, 'x');
         } else {
-            ASSERT_TRUE(fixture::buildCatalog(c.source, next));
-            ASSERT_TRUE(fixture::runSql(next, c.damage));
+            ASSERT_TRUE(testing_support::buildCatalog(c.source, next));
+            ASSERT_TRUE(testing_support::runSql(next, c.damage));
         }
         for (int attempt = 0; attempt < 2; ++attempt) {
             EXPECT_EQ(start().directory, privateDir());
             EXPECT_NE(report.str().find("die bisherige Kopie mit Ihren Lesezeichen bleibt in Gebrauch"),
                       std::string::npos)
                 << report.str();
-            EXPECT_EQ(readFile(copy()), copyBefore);
-            EXPECT_EQ(readFile(privateDir() / "vinalis2008.cdb.stamp"), stampBefore);
+            EXPECT_EQ(readBytes(copy()), copyBefore);
+            EXPECT_EQ(readBytes(privateDir() / "vinalis2008.cdb.stamp"), stampBefore);
             EXPECT_EQ(namesIn(privateDir()), (std::set<std::string>{".sperre", "ratgeber", "vinalis2008.cdb",
                                                                      "vinalis2008.cdb.stamp"}));
         }
@@ -305,7 +300,7 @@ TEST_F(UserDirectory, GuideLinkFollowsAMovedInstallationButNotAUsersFolder)
     std::ofstream(privateDir() / "ratgeber" / "eigene.htm") << "meins";
     start();
     EXPECT_FALSE(fs::is_symlink(privateDir() / "ratgeber"));
-    EXPECT_EQ(readFile(privateDir() / "ratgeber" / "eigene.htm"), "meins");
+    EXPECT_EQ(readBytes(privateDir() / "ratgeber" / "eigene.htm"), "meins");
 }
 
 TEST_F(UserDirectory, NoDataHomeLeavesTheProgramOnTheInstallation)
@@ -366,7 +361,7 @@ TEST_F(UserDirectory, ProgramRunsFromThePrivateDirectoryAfterAnUpgrade)
     start();
     addUserBookmarks();
     installCatalogue("results");
-    const std::string installedBytes = readFile(installed / "vinalis2008.cdb");
+    const std::string installedBytes = readBytes(installed / "vinalis2008.cdb");
     const platform::ProgramDirectory chosen = start();
     ASSERT_TRUE(chosen.isPrivate);
 
@@ -395,7 +390,7 @@ TEST_F(UserDirectory, ProgramRunsFromThePrivateDirectoryAfterAnUpgrade)
         << transcript.str();
     EXPECT_EQ(rows(copy(), "SELECT Beschreibung, Notiz FROM Lesezeichen WHERE id_vinalis = 1"),
               (std::vector<std::string>{"Mein Riesling für Gäste|Zum Spargel im Mai"}));
-    EXPECT_EQ(readFile(installed / "vinalis2008.cdb"), installedBytes);
+    EXPECT_EQ(readBytes(installed / "vinalis2008.cdb"), installedBytes);
 }
 
 } // namespace

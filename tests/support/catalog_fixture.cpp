@@ -8,19 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace fixture {
-
-namespace fs = std::filesystem;
-
-fs::path freshDirectory(const std::string& name)
-{
-    const char* base = std::getenv("VINALIS_TEST_TMP");
-    fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / name;
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    fs::create_directories(dir);
-    return dir;
-}
+namespace testing_support {
 
 bool runSql(const fs::path& path, const std::string& sql)
 {
@@ -54,4 +42,4 @@ fs::path makeProgramDirectory(const std::string& name, const std::string& catalo
     return dir;
 }
 
-} // namespace fixture
+} // namespace testing_support

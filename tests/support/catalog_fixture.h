@@ -2,13 +2,12 @@
 // made by the tests themselves.
 #pragma once
 
+#include "support/temp_folder.h"
+
 #include <filesystem>
 #include <string>
 
-namespace fixture {
-
-// A fresh, empty directory for one test (removed and made anew).
-std::filesystem::path freshDirectory(const std::string& name);
+namespace testing_support {
 
 // Runs SQL statements (UTF-8) on a database file, creating it if needed.
 bool runSql(const std::filesystem::path& path, const std::string& sql);
@@ -21,4 +20,4 @@ bool buildCatalog(const std::string& sourceName, const std::filesystem::path& ou
 // empty, the catalogue built from tests/catalogs/catalogName.
 std::filesystem::path makeProgramDirectory(const std::string& name, const std::string& catalogName);
 
-} // namespace fixture
+} // namespace testing_support

@@ -11,17 +11,7 @@
 #include <regex>
 #include <sstream>
 
-namespace fs = std::filesystem;
-
-namespace scenario_support {
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+namespace testing_support {
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to)
 {
@@ -100,4 +90,4 @@ bool updateExpected(const fs::path& expectedPath, const std::string& actual)
     return true;
 }
 
-} // namespace scenario_support
+} // namespace testing_support

@@ -5,15 +5,14 @@
 // written as $PROGRAM_DIR, and writing the expected files when asked.
 #pragma once
 
+#include "support/temp_folder.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace scenario_support {
-
-// The whole file as bytes; the empty text when it cannot be read.
-std::string readFile(const std::filesystem::path& path);
+namespace testing_support {
 
 // text with every occurrence of from (non-empty) replaced by to, scanning on
 // after each replacement so that a to containing from does not loop.
@@ -66,4 +65,4 @@ Played playScenario(const std::string& name, const std::string& scenario, const 
 // and no write otherwise.
 bool updateExpected(const std::filesystem::path& expectedPath, const std::string& actual);
 
-} // namespace scenario_support
+} // namespace testing_support

@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "platform/input.h"
 #include "support/catalog_fixture.h"
+#include "support/stub_host.h"
 
 #include <gtest/gtest.h>
 
@@ -16,33 +17,7 @@
 
 #include <unistd.h>
 
-namespace search_fixture {
-
-// A host without a window: the modal loop of the first dialog runs the
-// test's checks and then ends that dialog; message boxes are answered OK
-// and remembered.
-class StubHost final : public platform::Host {
-public:
-    std::function<void(platform::Dialog*)> inLoop;
-    std::vector<platform::Text> boxes;
-    void runModalLoop(platform::Dialog* dialog) override
-    {
-        if (inLoop) {
-            auto checks = std::move(inLoop);
-            inLoop = nullptr;
-            checks(dialog);
-        }
-        platform::endDialog(dialog, 0);
-    }
-    int messageBox(platform::Dialog*, const platform::Text&, const platform::Text& text, uint32_t) override
-    {
-        boxes.push_back(text);
-        return platform::IDOK;
-    }
-    bool launchBrowser(const platform::Text&) override { return false; }
-    uint64_t now() override { return 0; }
-    bool hasInputPanel() override { return true; }
-};
+namespace testing_support {
 
 // The program directory with the catalogue built from tests/catalogs/search,
 // then changed by the statements in sql (UTF-8, the plain SQLite API). The
@@ -51,19 +26,19 @@ public:
 inline std::filesystem::path searchProgramDirectory(const std::string& name, const std::string& sql = {})
 {
     const std::filesystem::path dir =
-        fixture::makeProgramDirectory(name + "-" + std::to_string(::getpid()), "search");
-    if (!sql.empty() && !fixture::runSql(dir / "vinalis2008.cdb", sql))
+        makeProgramDirectory(name + "-" + std::to_string(::getpid()), "search");
+    if (!sql.empty() && !runSql(dir / "vinalis2008.cdb", sql))
         throw std::runtime_error("the catalogue of " + name + " could not be changed");
     return dir;
 }
 
-// Installs the host, allocates the query buffer and opens the catalogue of
+// Installs a host, allocates the query buffer and opens the catalogue of
 // the program directory for one test; undoes all of it afterwards.
 class OpenCatalogue {
 public:
-    OpenCatalogue(StubHost& host, const std::filesystem::path& programDirectory)
+    OpenCatalogue(platform::Host& host, const std::filesystem::path& programDirectory)
+        : scope_(&host, platform::fromUtf8(programDirectory.string()))
     {
-        platform::installHost(&host, platform::fromUtf8(programDirectory.string()));
         catalogConnection->queryBuffer = new platform::Char[kQueryBufferChars]();
         opened = openCatalog(*catalogConnection);
     }
@@ -72,11 +47,11 @@ public:
         closeCatalog(*catalogConnection);
         delete[] catalogConnection->queryBuffer;
         catalogConnection->queryBuffer = nullptr;
-        platform::installHost(nullptr, u"/tmp/");
-        platform::state().panelShown = false;
-        platform::state().buttonShown = false;
     }
     bool opened = false;
+
+private:
+    HostScope scope_;
 };
 
 // Opens the search form (template 126) and runs checks in its modal loop;
@@ -93,4 +68,4 @@ inline platform::Text queryBufferText()
     return catalogConnection->queryBuffer ? platform::Text(catalogConnection->queryBuffer) : platform::Text();
 }
 
-} // namespace search_fixture
+} // namespace testing_support

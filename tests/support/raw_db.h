@@ -1,5 +1,5 @@
-// tests/temp_catalog.h: small SQLite files for the data-access tests, made
-// with the plain SQLite API in a fresh temporary folder per test.
+// tests/support/raw_db.h: small SQLite files for the data-access tests, made
+// with the plain SQLite API (in a folder of uniqueDirectory(), as a rule).
 //
 // Files are created the way the catalogue builder creates them: UTF-16le
 // encoding (so that texts keep their code units) and the catalogue dialect
@@ -8,54 +8,18 @@
 
 #include "platform/database.h"
 #include "platform/types.h"
+#include "support/temp_folder.h"
 
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <variant>
 #include <vector>
 
 namespace testing_support {
-
-namespace fs = std::filesystem;
-
-// A fresh, empty folder below the test temp folder (VINALIS_TEST_TMP, else
-// the system's), unique for this process and call.
-inline fs::path makeTempDir(const std::string& name)
-{
-    static std::atomic<int> counter{0};
-    const char* base = std::getenv("VINALIS_TEST_TMP");
-    fs::path root = base != nullptr && *base != 0 ? fs::path(base) : fs::temp_directory_path();
-    fs::path dir = root / (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-inline platform::Text pathText(const fs::path& path)
-{
-    return platform::fromUtf8(path.string());
-}
-
-inline void writeBytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A statement parameter: null, an integer or a 16-bit text.
 using Param = std::variant<std::nullptr_t, int64_t, platform::Text>;
