@@ -12,11 +12,11 @@
 // (never inside a surrogate pair).
 // Lone surrogates cannot be written in a scenario (its file is UTF-8);
 // tests/fuzz/fuzz_statement.cpp sends them through the data-access layer.
-#include "app/main_menu.h"
 #include "app/modules.h"
 #include "platform/script/scenario.h"
 #include "platform/types.h"
 #include "support/catalog_fixture.h"
+#include "support/scenario_support.h"
 
 #include <sqlite3.h>
 
@@ -26,6 +26,7 @@
 
 namespace fs = std::filesystem;
 using platform::Text;
+using testing_support::runProgram;
 
 namespace {
 
@@ -81,13 +82,6 @@ std::string quoted(const Text& text)
         }
     }
     return out + "\"";
-}
-
-int runProgram()
-{
-    static const char instanceTag = 0;
-    createModuleObjects();
-    return entryFunction(&instanceTag, nullptr, u"", 0);
 }
 
 int play(const fs::path& programDir, const std::string& scenario, std::string& transcript)

@@ -2,7 +2,6 @@
 // and mouse wheel (Tab order, Enter, Escape, Space, arrow keys, the wheel,
 // typing without the input panel), and the zoom frame around it, driven
 // with QTest's key and mouse events, headless.
-#include "app/main_menu.h"
 #include "app/modules.h"
 #include "platform/dialog.h"
 #include "platform/host.h"
@@ -13,6 +12,7 @@
 #include "platform/qt/zoom_frame.h"
 #include "platform/resources.h"
 #include "support/catalog_fixture.h"
+#include "support/scenario_support.h"
 #include "support/window_steps.h"
 
 #include <QAction>
@@ -515,9 +515,7 @@ TEST_F(DesktopInput, RealSearchFormTakesTypingWithoutThePanel)
             key(Qt::Key_Escape);
         },
     });
-    createModuleObjects();
-    static const char instanceTag = 0;
-    EXPECT_EQ(entryFunction(&instanceTag, nullptr, u"", 0), 0);
+    EXPECT_EQ(runProgram(), 0);
     EXPECT_TRUE(state().stack.empty());
     EXPECT_EQ(typed, u"Riesling");
     EXPECT_FALSE(panelWhileTyping);

@@ -2,7 +2,6 @@
 // menu's pages and the imprint, opened directly on a small host, and the
 // grape screen's description lookup for names that the catalogue builder
 // refuses (a single quote, very long names) on a catalogue changed by SQL.
-#include "app/main_menu.h"
 #include "app/modules.h"
 #include "data/text_codec.h"
 #include "platform/host.h"
@@ -14,6 +13,7 @@
 #include "reference/help_pages.h"
 #include "reference/imprint_screen.h"
 #include "support/catalog_fixture.h"
+#include "support/scenario_support.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include <sstream>
 
 using namespace platform;
+using testing_support::runProgram;
 namespace fs = std::filesystem;
 
 namespace {
@@ -330,13 +331,6 @@ TEST(GrapeDescriptionStatement, DoublesQuotesAndRefusesWhatDoesNotFit)
 }
 
 // --- grape varieties: names the catalogue builder refuses ---------------------------
-
-int runProgram()
-{
-    static const char instanceTag = 0;
-    createModuleObjects();
-    return entryFunction(&instanceTag, nullptr, u"", 0);
-}
 
 // Adds a variety to a built catalogue, its description scrambled as the
 // catalogue stores it.

@@ -4,11 +4,11 @@
 // without loss, and a writable folder left exactly as it is. The tests run
 // as root as often as not, so "not writable" is the request's predicate
 // rather than file modes.
-#include "app/main_menu.h"
 #include "app/modules.h"
 #include "platform/qt/user_directory.h"
 #include "platform/script/scenario.h"
 #include "support/catalog_fixture.h"
+#include "support/scenario_support.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ProgramDirectoryRequest;
 using testing_support::readBytes;
+using testing_support::runProgram;
 
 // The rows of a query, each row's columns joined by '|' (NULL as "<null>").
 std::vector<std::string> rows(const fs::path& database, const std::string& sql)
@@ -349,13 +350,6 @@ TEST(DefaultDataHome, FollowsTheXdgRules)
 // from the private directory; a new release carries the bookmark over; the
 // program lists it, opens the linked guide and saves a changed note into the
 // user's copy, while the installation stays as it was.
-int runProgram()
-{
-    static const char instanceTag = 0;
-    createModuleObjects();
-    return entryFunction(&instanceTag, nullptr, u"", 0);
-}
-
 TEST_F(UserDirectory, ProgramRunsFromThePrivateDirectoryAfterAnUpgrade)
 {
     start();
