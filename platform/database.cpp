@@ -1,36 +1,30 @@
-// platform/database.cpp: the data-access layer over the SQLite C API.
+// platform/database.cpp: the data-access layer's connection and recordset
+// over the SQLite C API.
 //
 // A Connection opens an existing catalogue file and teaches the engine the
-// catalogue's dialect: a "german" collation for German dictionary order, and
-// a LIKE with "*" as its only wildcard that ignores case by Unicode's simple
-// case mapping. A Recordset runs one statement and walks its rows.
+// catalogue's dialect (database_dialect.cpp). A Recordset runs one statement,
+// translated so that its literals are bound as parameters
+// (database_statement.cpp), and walks its rows; each connection keeps the
+// statements that recordsets closed, for use again.
 //
-// Texts pass with their 16-bit code units unchanged: every single-quoted
-// literal of a statement is cut out of the statement text and bound as a
-// parameter (sqlite3_bind_text16), values are read with
-// sqlite3_column_text16, and LIKE and the collation are registered for
-// UTF-16 so that the engine hands them the stored code units. This holds
-// only in a database whose encoding is UTF-16 (the catalogue files are
-// created with PRAGMA encoding = "UTF-16le"): a UTF-8 database converts every
-// text on its way in and out, and a lone surrogate then becomes U+FFFD.
-// Nothing here changes a file's encoding, which the engine fixes when the
-// file is created.
+// Texts pass with their 16-bit code units unchanged: literals are bound
+// with sqlite3_bind_text16, values are read with sqlite3_column_text16, and
+// LIKE and the collation take UTF-16. This holds only in a database whose
+// encoding is UTF-16 (the catalogue files are created with PRAGMA encoding =
+// "UTF-16le"): a UTF-8 database converts every text on its way in and out,
+// and a lone surrogate then becomes U+FFFD. Nothing here changes a file's
+// encoding, which the engine fixes when the file is created.
 #include "platform/database.h"
+#include "platform/database_internal.h"
 #include "platform/host.h"
 #include "platform/text.h"
 
 #include <sqlite3.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <filesystem>
 #include <list>
 #include <map>
 #include <mutex>
-#include <new>
-#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -38,6 +32,10 @@
 namespace platform {
 
 namespace {
+
+using detail::bindLiterals;
+using detail::Literal;
+using detail::translateStatement;
 
 // How long a statement waits for a lock that another connection holds before
 // it gives up with SQLITE_BUSY: long enough to ride out a short write by
@@ -81,435 +79,11 @@ DbResult classify(int code)
     }
 }
 
-// --- the catalogue's LIKE -----------------------------------------------------
-
-// Reads one code point and moves on; a lone surrogate is read as itself.
-inline char32_t nextCodePoint(const Char*& p, const Char* end)
-{
-    char32_t c = *p++;
-    if (c >= 0xD800 && c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(*p++) - 0xDC00);
-    }
-    return c;
-}
-
-// Steps back over one code point, never before begin; pairs are read the
-// same way as nextCodePoint reads them.
-inline void previousCodePoint(const Char*& p, const Char* begin)
-{
-    --p;
-    if (*p >= 0xDC00 && *p <= 0xDFFF && p > begin && p[-1] >= 0xD800 && p[-1] <= 0xDBFF) {
-        --p;
-    }
-}
-
-// The simple lower-case mapping of a code point (lowerCodePoint), with the
-// texts of the catalogue's usual letters answered inline: ASCII, and Latin-1,
-// whose capitals U+00C0..U+00DE (but U+00D7) map 0x20 up and whose other
-// characters map to themselves.
-inline char32_t fold(char32_t c)
-{
-    if (c < 0x80) {
-        return (c >= 'A' && c <= 'Z') ? c + 0x20 : c;
-    }
-    if (c < 0x100) {
-        return (c >= 0xC0 && c <= 0xDE && c != 0xD7) ? c + 0x20 : c;
-    }
-    return lowerCodePoint(c);
-}
-
-// The first code unit in [s, limit) that may begin a run whose folded first
-// code point is the ASCII character a: a itself, its capital b (a again
-// when it has none), or any unit outside ASCII, which may fold to it (the
-// Kelvin sign folds to "k") or begin a surrogate pair. Every ASCII unit
-// skipped folds to something else, so a search that goes on from the unit
-// found misses no match; eight units are looked at in one step where the
-// processor has SSE2. limit when there is none.
-inline const Char* skipToCandidate(const Char* s, const Char* limit, Char a, Char b)
-{
-#ifdef __SSE2__
-    const __m128i first = _mm_set1_epi16(static_cast<short>(a));
-    const __m128i second = _mm_set1_epi16(static_cast<short>(b));
-    const __m128i nonAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
-    while (limit - s >= 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, nonAscii), zero);
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, first), _mm_cmpeq_epi16(units, second)),
-                                         _mm_andnot_si128(ascii, _mm_cmpeq_epi16(zero, zero)));
-        const int mask = _mm_movemask_epi8(hit);
-        if (mask != 0) {
-            return s + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
-        }
-        s += 8;
-    }
-#endif
-    while (s < limit && *s != a && *s != b && *s < 0x80) {
-        ++s;
-    }
-    return s;
-}
-
-// A LIKE pattern made ready for matching: its code points lower-cased once,
-// cut at the stars into the runs of plain code points between them.
-struct LikePattern {
-    Text source;       // the pattern as given, to tell whether it changed
-    char32_t escape = 0;
-    bool valid = true; // false: an escape with nothing after it (matches nothing)
-    bool anyStar = false;
-    bool leadingStar = false;
-    bool trailingStar = false;
-    std::vector<char32_t> codePoints;                 // all runs, one after another
-    std::vector<std::pair<uint32_t, uint32_t>> runs;  // [begin, end) in codePoints
-
-    LikePattern(const Char* pattern, const Char* end, char32_t escapeCodePoint)
-        : source(pattern, end), escape(escapeCodePoint)
-    {
-        codePoints.reserve(source.size());
-        uint32_t runBegin = 0;
-        bool lastWasStar = false;
-        const Char* p = pattern;
-        while (p < end) {
-            char32_t c = nextCodePoint(p, end);
-            bool literal = false;
-            if (escape != 0 && c == escape) {
-                if (p >= end) {
-                    valid = false;
-                    return;
-                }
-                c = nextCodePoint(p, end);
-                literal = true;
-            }
-            if (!literal && c == '*') {
-                if (!anyStar && codePoints.empty()) {
-                    leadingStar = true;
-                }
-                anyStar = true;
-                if (codePoints.size() > runBegin) {
-                    runs.emplace_back(runBegin, static_cast<uint32_t>(codePoints.size()));
-                }
-                runBegin = static_cast<uint32_t>(codePoints.size());
-                lastWasStar = true;
-                continue;
-            }
-            codePoints.push_back(fold(c));
-            lastWasStar = false;
-        }
-        if (codePoints.size() > runBegin || !anyStar) {
-            runs.emplace_back(runBegin, static_cast<uint32_t>(codePoints.size()));
-        }
-        trailingStar = lastWasStar;
-    }
-
-    bool sameAs(const Char* pattern, const Char* end, char32_t escapeCodePoint) const
-    {
-        return escape == escapeCodePoint && source.size() == static_cast<size_t>(end - pattern) &&
-               std::char_traits<Char>::compare(source.data(), pattern, source.size()) == 0;
-    }
-
-    // Whether the run matches the text at p (within limit); after it, p
-    // stands behind the matched code points.
-    bool matchAt(const std::pair<uint32_t, uint32_t>& run, const Char*& p, const Char* limit) const
-    {
-        for (uint32_t i = run.first; i < run.second; ++i) {
-            if (p >= limit || fold(nextCodePoint(p, limit)) != codePoints[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // Whether text matches: a first run without a star before it must stand
-    // at the start, a last run without a star after it at the end, and the
-    // runs between are found one after the other, each at its leftmost place
-    // (which is exact when the only wildcard is "any run"). No memory is
-    // taken, and every code point of the text is looked at about once.
-    bool matches(const Char* text, const Char* end) const
-    {
-        if (!valid) {
-            return false;
-        }
-        const Char* s = text;
-        if (!anyStar) {
-            return matchAt(runs.front(), s, end) && s == end;
-        }
-        size_t first = 0;
-        size_t last = runs.size();
-        if (!leadingStar && first < last) {
-            if (!matchAt(runs[first], s, end)) {
-                return false;
-            }
-            ++first;
-        }
-        const Char* limit = end;
-        if (!trailingStar && first < last) {
-            const auto& run = runs[last - 1];
-            const Char* tail = end;
-            for (uint32_t i = run.first; i < run.second; ++i) {
-                if (tail <= s) {
-                    return false;
-                }
-                previousCodePoint(tail, s);
-            }
-            const Char* p = tail;
-            if (!matchAt(run, p, end)) {
-                return false;
-            }
-            limit = tail;
-            --last;
-        }
-        for (size_t r = first; r < last; ++r) {
-            const auto& run = runs[r];
-            const char32_t head = codePoints[run.first];
-            const std::pair<uint32_t, uint32_t> rest(run.first + 1, run.second);
-            // An ASCII head is looked for by skipToCandidate first.
-            const bool asciiHead = head < 0x80;
-            const Char headUnit = static_cast<Char>(head);
-            const Char headCapital = head >= 'a' && head <= 'z' ? static_cast<Char>(head - 0x20) : headUnit;
-            bool found = false;
-            while (s < limit) {
-                if (asciiHead) {
-                    s = skipToCandidate(s, limit, headUnit, headCapital);
-                    if (s >= limit) {
-                        break;
-                    }
-                }
-                if (fold(nextCodePoint(s, limit)) != head) {
-                    continue;
-                }
-                const Char* p = s;
-                if (matchAt(rest, p, limit)) {
-                    s = p;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) {
-                return false;
-            }
-        }
-        return true;
-    }
-};
-
-void deleteLikePattern(void* pattern)
-{
-    delete static_cast<LikePattern*>(pattern);
-}
-
-// like(pattern, text [, escape]) as the engine calls it for "text LIKE
-// pattern [ESCAPE escape]". The arguments arrive as UTF-16 in native order;
-// a null argument gives null, as the engine's own LIKE does. The prepared
-// pattern is kept with the statement while the pattern stays the same (a
-// literal, bound as a parameter), so a scan over many rows prepares it once.
-void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
-{
-    const auto* pattern = static_cast<const Char*>(sqlite3_value_text16(argv[0]));
-    const int patternBytes = sqlite3_value_bytes16(argv[0]);
-    const auto* text = static_cast<const Char*>(sqlite3_value_text16(argv[1]));
-    const int textBytes = sqlite3_value_bytes16(argv[1]);
-    if (pattern == nullptr || text == nullptr) {
-        return;
-    }
-    char32_t escape = 0;
-    if (argc == 3) {
-        const auto* escapeText = static_cast<const Char*>(sqlite3_value_text16(argv[2]));
-        if (escapeText == nullptr) {
-            return;
-        }
-        const Char* end = escapeText + sqlite3_value_bytes16(argv[2]) / 2;
-        const Char* p = escapeText;
-        if (p < end) {
-            escape = nextCodePoint(p, end);
-        }
-        if (p == escapeText || p != end) {
-            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
-            return;
-        }
-    }
-    const Char* patternEnd = pattern + patternBytes / 2;
-    auto* kept = static_cast<LikePattern*>(sqlite3_get_auxdata(context, 0));
-    if (kept != nullptr && kept->sameAs(pattern, patternEnd, escape)) {
-        sqlite3_result_int(context, kept->matches(text, text + textBytes / 2) ? 1 : 0);
-        return;
-    }
-    auto* prepared = new (std::nothrow) LikePattern(pattern, patternEnd, escape);
-    if (prepared == nullptr) {
-        sqlite3_result_error_nomem(context);
-        return;
-    }
-    sqlite3_result_int(context, prepared->matches(text, text + textBytes / 2) ? 1 : 0);
-    // Handed over after use: the engine may delete it at once.
-    sqlite3_set_auxdata(context, 0, prepared, deleteLikePattern);
-}
-
-int germanCollation(void*, int leftBytes, const void* left, int rightBytes, const void* right)
-{
-    return germanCompare(static_cast<const Char*>(left), leftBytes / 2,
-                         static_cast<const Char*>(right), rightBytes / 2);
-}
-
-// --- statement translation ----------------------------------------------------
-
-bool isIdentifierChar(Char c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-           c == u'_' || c == u'$' || c >= 0x80;
-}
-
-// A value cut out of a statement and bound as a parameter: a quoted text,
-// or a decimal integer compared with something.
-struct Literal {
-    Text text;
-    bool number = false; // text holds the digits of an integer
-};
-
-// Appends the parameter "?N" for the literal just collected.
-void appendParameter(Text& sql, size_t number)
-{
-    sql += u'?';
-    for (const char digit : std::to_string(number)) {
-        sql += static_cast<Char>(digit);
-    }
-}
-
-// The length of a plain decimal integer (at most 18 digits) that starts at
-// i and stands right after a comparison (=, ==, <, >, <=, >=, <>, !=) in
-// the translated text so far; 0 for any other number. Such a number means
-// the same as a bound integer, so statements that differ only in it (the
-// ID of an entry) become one prepared statement that is used again.
-size_t comparedNumberLength(const Text& statement, size_t i, const Text& sqlSoFar)
-{
-    const size_t length = statement.size();
-    if (statement[i] < u'0' || statement[i] > u'9' ||
-        (i > 0 && (isIdentifierChar(statement[i - 1]) || statement[i - 1] == u'.'))) {
-        return 0;
-    }
-    size_t back = sqlSoFar.size();
-    while (back > 0 && (sqlSoFar[back - 1] == u' ' || sqlSoFar[back - 1] == u'\t' ||
-                        sqlSoFar[back - 1] == u'\r' || sqlSoFar[back - 1] == u'\n')) {
-        --back;
-    }
-    if (back == 0 || (sqlSoFar[back - 1] != u'=' && sqlSoFar[back - 1] != u'<' && sqlSoFar[back - 1] != u'>')) {
-        return 0;
-    }
-    size_t j = i;
-    while (j < length && statement[j] >= u'0' && statement[j] <= u'9') {
-        ++j;
-    }
-    if (j - i > 18 || (j < length && (isIdentifierChar(statement[j]) || statement[j] == u'.'))) {
-        return 0;
-    }
-    return j - i;
-}
-
-// Copies statement into sql, replacing every single-quoted literal by a
-// numbered parameter "?N" and collecting its text ('' inside stands for one
-// quote) into literals, so that the literal's code units never pass through
-// the engine's parser; a decimal integer right after a comparison becomes a
-// parameter too (comparedNumberLength). Quoted names ("...", `...`, [...]),
-// comments and blob literals (X'..') are copied as they stand, so a quote
-// inside them starts no literal. False when a literal is not closed.
-bool translateStatement(const Text& statement, Text& sql, std::vector<Literal>& literals)
-{
-    const size_t length = statement.size();
-    sql.clear();
-    sql.reserve(length + 8);
-    literals.clear();
-    size_t i = 0;
-    while (i < length) {
-        const Char c = statement[i];
-        if (c == u'\'') {
-            const bool blob = i > 0 && (statement[i - 1] == u'x' || statement[i - 1] == u'X') &&
-                              (i < 2 || !isIdentifierChar(statement[i - 2]));
-            Text literal;
-            size_t j = i + 1;
-            bool closed = false;
-            while (j < length) {
-                if (statement[j] == u'\'') {
-                    if (j + 1 < length && statement[j + 1] == u'\'') {
-                        literal.push_back(u'\'');
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    break;
-                }
-                literal.push_back(statement[j]);
-                ++j;
-            }
-            if (!closed) {
-                return false;
-            }
-            if (blob) {
-                sql.append(statement, i, j + 1 - i);
-            } else {
-                literals.push_back({std::move(literal), false});
-                appendParameter(sql, literals.size());
-                // Keep the parameter apart from a following name or number.
-                if (j + 1 < length && isIdentifierChar(statement[j + 1])) {
-                    sql += u' ';
-                }
-            }
-            i = j + 1;
-            continue;
-        }
-        if (const size_t digits = comparedNumberLength(statement, i, sql); digits > 0) {
-            literals.push_back({statement.substr(i, digits), true});
-            appendParameter(sql, literals.size());
-            i += digits;
-            continue;
-        }
-        size_t end = i + 1; // one past the piece copied as it stands
-        if (c == u'"' || c == u'`' || c == u'[') {
-            const Char close = c == u'[' ? u']' : c;
-            end = statement.find(close, i + 1);
-            end = end == Text::npos ? length : end + 1;
-        } else if (c == u'-' && i + 1 < length && statement[i + 1] == u'-') {
-            end = statement.find(u'\n', i + 2);
-            end = end == Text::npos ? length : end + 1;
-        } else if (c == u'/' && i + 1 < length && statement[i + 1] == u'*') {
-            end = statement.find(u"*/", i + 2);
-            end = end == Text::npos ? length : end + 2;
-        }
-        sql.append(statement, i, end - i);
-        i = end;
-    }
-    return true;
-}
-
 int prepare(sqlite3* db, const Text& sql, sqlite3_stmt** stmt, const void** tail)
 {
     *stmt = nullptr;
     return sqlite3_prepare16_v2(db, sql.data(), static_cast<int>(sql.size() * sizeof(Char)), stmt,
                                 tail);
-}
-
-int bindLiterals(sqlite3_stmt* stmt, const std::vector<Literal>& literals)
-{
-    for (size_t i = 0; i < literals.size(); ++i) {
-        if (literals[i].number) {
-            sqlite3_int64 number = 0;
-            for (const Char digit : literals[i].text) {
-                number = number * 10 + (digit - u'0');
-            }
-            const int rc = sqlite3_bind_int64(stmt, static_cast<int>(i + 1), number);
-            if (rc != SQLITE_OK) {
-                return rc;
-            }
-            continue;
-        }
-        // The texts live as long as the statement (they are kept beside it),
-        // so the engine need not copy them. data() of an empty text is a
-        // valid pointer, so '' binds an empty text, not null.
-        const int rc = sqlite3_bind_text16(stmt, static_cast<int>(i + 1), literals[i].text.data(),
-                                           static_cast<int>(literals[i].text.size() * sizeof(Char)),
-                                           SQLITE_STATIC);
-        if (rc != SQLITE_OK) {
-            return rc;
-        }
-    }
-    return SQLITE_OK;
 }
 
 // The value at a column of the statement's current row: integers that fit
@@ -627,35 +201,6 @@ void stopKeepingStatements(sqlite3* db)
 }
 
 } // namespace
-
-int registerCatalogDialect(sqlite3* db)
-{
-    if (db == nullptr) {
-        return SQLITE_MISUSE;
-    }
-    int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
-#ifdef SQLITE_INNOCUOUS
-    flags |= SQLITE_INNOCUOUS;
-#endif
-    int rc = sqlite3_create_collation_v2(db, "german", SQLITE_UTF16_ALIGNED, nullptr,
-                                         germanCollation, nullptr);
-    // The catalogue declares its sorted text columns COLLATE NOCASE, a
-    // collation that every SQLite shell knows, so the file stays readable
-    // and sortable there; on the program's own connections NOCASE means
-    // German dictionary order. The catalogue has no index on such a column,
-    // which would otherwise be read in an order it was not built in.
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF16_ALIGNED, nullptr,
-                                         germanCollation, nullptr);
-    }
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
-    }
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
-    }
-    return rc;
-}
 
 // --- Connection -----------------------------------------------------------------
 

@@ -100,12 +100,10 @@ public:
     void moveNext();
     // True when there is no current row (also when not open).
     bool isEof() const;
-    // The number of rows of a static cursor, -1 for a dynamic one. Counted
-    // on first call without moving this recordset, in the statement's own
-    // run: it steps on to its end while the current row and up to 99 after
-    // it are kept as values, over which the walk goes on; only a walk past
-    // them runs the statement again. -1 also for a statement that writes
-    // (it is never run twice) and when counting fails.
+    // The number of rows of a static cursor, -1 for a dynamic one, for a
+    // statement that writes (it is never run twice) and when counting fails.
+    // Counting does not move this recordset, and a walk over the next 99
+    // rows after it does not run the statement again.
     int32_t recordCount();
     // The number of columns of the rows.
     int fieldCount() const;

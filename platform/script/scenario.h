@@ -7,17 +7,24 @@
 // command around runScenario().
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
-#include <vector>
 
 namespace platform::script {
+
+// Draws the whole device screen as the GUI shows it now and writes it as a
+// PNG file at path; false when the file could not be written. The driver
+// draws nothing itself: the caller hands in the presenter's picture
+// (platform/script/device_shot.h) for "shot" lines.
+using ShotFunction = std::function<bool(const std::string& path)>;
 
 struct ScenarioOptions {
     std::string programDirectory; // the catalogue and the guide lie here
     std::string shotsDirectory = ".";
     std::string browserProgram;   // empty: launches are only recorded
     std::string fileName = "-";   // for messages
+    ShotFunction shot;            // empty: a "shot" line cannot apply
 };
 
 // Exit statuses of a scenario run.
@@ -33,15 +40,5 @@ enum Status : int {
 // the exit status.
 int runScenario(const ScenarioOptions& options, const std::string& scenarioText, int (*entry)(),
                 std::ostream& transcript);
-
-// One word of a scenario line: its text (quotes removed, escapes applied)
-// and whether it stood in quotes.
-struct Word {
-    std::string text;
-    bool quoted = false;
-};
-// Splits a line into words; false (with a message) when a quote is open or
-// an escape is unknown.
-bool splitLine(const std::string& line, std::vector<Word>& words, std::string& message);
 
 } // namespace platform::script

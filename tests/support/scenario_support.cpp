@@ -4,6 +4,7 @@
 
 #include "app/main_menu.h"
 #include "app/modules.h"
+#include "platform/script/device_shot.h"
 #include "platform/script/scenario.h"
 
 #include <cstdlib>
@@ -75,6 +76,7 @@ Played playScenario(const std::string& name, const std::string& scenario, const 
     options.programDirectory = programDir.string() + "/";
     options.shotsDirectory = shotsDirectory ? shotsDirectory : programDir.string();
     options.fileName = name + ".scn";
+    options.shot = platform::script::saveDeviceShot;
     std::ostringstream transcript;
     Played played;
     played.status = platform::script::runScenario(options, scenario, entry, transcript);

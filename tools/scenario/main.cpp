@@ -1,10 +1,13 @@
 // tools/scenario/main.cpp: vinalis-scenario, the scenario runner: plays a
 // scenario of user actions and checks against the real screens through the
-// scripted driver, and writes the transcript to standard output.
+// scripted driver, and writes the transcript to standard output. Its
+// "shot" lines are drawn by the Qt presenter, offscreen, which the runner
+// hands to the driver.
 //
 //   vinalis-scenario [--program-dir DIR] [--shots DIR] [--browser PROGRAM] FILE
 #include "app/main_menu.h"
 #include "app/modules.h"
+#include "platform/script/device_shot.h"
 #include "platform/script/scenario.h"
 
 #include <QApplication>
@@ -65,6 +68,7 @@ int main(int argc, char** argv)
     if (file.empty())
         return usage("no scenario file");
     options.fileName = file;
+    options.shot = platform::script::saveDeviceShot;
 
     std::string text;
     if (file == "-") {

@@ -1,0 +1,33 @@
+// platform/database_internal.h: what the parts of the data-access layer
+// share behind platform/database.h: a statement's literals, cut out of its
+// text by the translation (database_statement.cpp) and bound as parameters
+// by the recordset (database.cpp).
+#pragma once
+
+#include "platform/types.h"
+
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace platform::detail {
+
+// A value cut out of a statement and bound as a parameter: a quoted text,
+// or a decimal integer compared with something.
+struct Literal {
+    Text text;
+    bool number = false; // text holds the digits of an integer
+};
+
+// Copies statement into sql with every single-quoted literal, and every
+// plain integer right after a comparison, replaced by a numbered parameter
+// "?N" whose value goes into literals, so that no literal's code units pass
+// through the engine's parser. False when a literal is not closed.
+bool translateStatement(const Text& statement, Text& sql, std::vector<Literal>& literals);
+
+// Binds literals to the parameters ?1 to ?N of stmt. The texts are not
+// copied: they must stay in place while the statement uses them. Returns an
+// SQLite result code.
+int bindLiterals(sqlite3_stmt* stmt, const std::vector<Literal>& literals);
+
+} // namespace platform::detail

@@ -1,0 +1,40 @@
+// platform/script/scenario_line.h: the lines of a scenario: each split into
+// words, blank lines and comments left out.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform::script {
+
+// One word of a scenario line: its text (quotes removed, escapes applied)
+// and whether it stood in quotes.
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+// A line to play: its number in the file (from 1) and its words.
+struct Line {
+    int number = 0;
+    std::vector<Word> words;
+};
+
+// Splits a line into words; false (with a message) when a quote is open or
+// an escape is unknown.
+bool splitLine(const std::string& line, std::vector<Word>& words, std::string& message);
+
+// Why a scenario could not be read: the line and what is wrong with it.
+struct LineError {
+    int line = 0;
+    std::string message;
+};
+
+// Reads every line of a scenario that is not blank or a comment. Each must
+// split and begin with an unquoted word that isVerb knows; false at the
+// first that does not, with error set.
+bool readLines(const std::string& text, const std::function<bool(const std::string&)>& isVerb,
+               std::vector<Line>& lines, LineError& error);
+
+} // namespace platform::script

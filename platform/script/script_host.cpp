@@ -1,0 +1,568 @@
+// platform/script/script_host.cpp: the scripted host: the platform's
+// notices as transcript events, and the scenario's lines played by a table
+// of verbs.
+#include "platform/script/script_host.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform::script {
+
+using json = Transcript::json;
+
+const ScriptHost::Verb ScriptHost::kVerbs[] = {
+    {"tap", Kind::Action, &ScriptHost::tap},
+    {"ok", Kind::Action, &ScriptHost::ok},
+    {"type", Kind::Action, &ScriptHost::type},
+    {"select", Kind::Action, &ScriptHost::select},
+    {"scroll", Kind::Action, &ScriptHost::scroll},
+    {"tree", Kind::Action, &ScriptHost::tree},
+    {"tab", Kind::Action, &ScriptHost::tab},
+    {"stylus", Kind::Action, &ScriptHost::stylus},
+    {"paint", Kind::Action, &ScriptHost::paint},
+    {"wait", Kind::Action, &ScriptHost::wait},
+    {"shot", Kind::Action, &ScriptHost::shot},
+    {"answer", Kind::Answer, &ScriptHost::answer},
+    {"dump", Kind::Look, &ScriptHost::dump},
+    {"expect", Kind::Check, &ScriptHost::check},
+};
+
+const ScriptHost::Verb* ScriptHost::findVerb(const std::string& word)
+{
+    for (const Verb& verb : kVerbs)
+        if (word == verb.name)
+            return &verb;
+    return nullptr;
+}
+
+bool ScriptHost::knowsVerb(const std::string& word)
+{
+    return findVerb(word) != nullptr;
+}
+
+ScriptHost::ScriptHost(const ScenarioOptions& options, std::vector<Line> lines, std::ostream& out)
+    : options_(options), lines_(std::move(lines)), transcript_(out)
+{
+}
+
+void ScriptHost::finish(int exitCode)
+{
+    if (!stopping_) {
+        ended_ = true;
+        exitCode_ = exitCode;
+        transcript_.flushPanel();
+        transcript_.exit(exitCode);
+        while (!stopping_ && next_ < lines_.size())
+            playLine(lines_[next_++]);
+    }
+    transcript_.flushPanel();
+    transcript_.flush();
+}
+
+// --- Host ----------------------------------------------------------------------
+
+void ScriptHost::runModalLoop(Dialog* dialog)
+{
+    while (!dialog->ended) {
+        if (stopping_ || next_ >= lines_.size()) {
+            stop();
+            return;
+        }
+        playLine(lines_[next_++]);
+    }
+}
+
+int ScriptHost::messageBox(Dialog*, const Text& caption, const Text& text, uint32_t flags)
+{
+    transcript_.flushPanel();
+    const bool yesNo = (flags & 0xF) == MB_YESNO;
+    transcript_.box(caption, text, flags);
+    OpenBox saved = box_;
+    box_ = OpenBox{true, caption, text, flags, 0};
+    while (box_.answer == 0) {
+        if (stopping_ || next_ >= lines_.size()) {
+            stop();
+            box_.answer = yesNo ? IDNO : IDOK;
+            break;
+        }
+        playLine(lines_[next_++]);
+    }
+    const int answer = box_.answer;
+    box_ = saved;
+    return answer;
+}
+
+void ScriptHost::dialogCreated(Dialog* dialog)
+{
+    transcript_.flushPanel();
+    transcript_.open(*dialog);
+}
+
+void ScriptHost::dialogDestroyed(Dialog* dialog, intptr_t result)
+{
+    transcript_.flushPanel();
+    transcript_.close(*dialog, result);
+}
+
+void ScriptHost::inputPanelChanged(bool, bool)
+{
+    transcript_.panelChanged();
+}
+
+void ScriptHost::fullScreenChanged(Window* window, uint32_t)
+{
+    transcript_.flushPanel();
+    transcript_.fullScreen(window);
+}
+
+void ScriptHost::debugLine(const Text& text)
+{
+    transcript_.flushPanel();
+    transcript_.debug(text);
+}
+
+bool ScriptHost::launchBrowser(const Text& path)
+{
+    transcript_.flushPanel();
+    bool ok = true;
+    if (!options_.browserProgram.empty())
+        ok = QProcess::startDetached(QString::fromStdString(options_.browserProgram),
+                                     QStringList{QString::fromStdU16String(path)});
+    transcript_.browser(path, ok);
+    return ok;
+}
+
+// --- playing a line ------------------------------------------------------------
+
+// A check holds at any time; any other line needs the program running; a
+// look also works over a message box, which takes nothing but its answer.
+void ScriptHost::playLine(const Line& line)
+{
+    const std::string& name = line.words[0].text;
+    const Verb* verb = findVerb(name);
+    if (verb == nullptr) {
+        error(line, "unknown action " + name);
+        return;
+    }
+    if (verb->kind == Kind::Check) {
+        (this->*verb->play)(line);
+        return;
+    }
+    if (ended_) {
+        error(line, "the program has ended");
+        return;
+    }
+    if (verb->kind == Kind::Look) {
+        (this->*verb->play)(line);
+        return;
+    }
+    if (box_.open) {
+        if (verb->kind != Kind::Answer) {
+            error(line, "a message box is open");
+            return;
+        }
+        (this->*verb->play)(line);
+        return;
+    }
+    if (verb->kind == Kind::Answer)
+        error(line, "unknown action " + name); // no box to answer
+    else
+        (this->*verb->play)(line);
+    transcript_.flushPanel();
+}
+
+// Ends the run: every open dialog is closed as at process end.
+void ScriptHost::stop()
+{
+    if (!stopping_) {
+        stopping_ = true;
+        endAllDialogs();
+    }
+}
+
+void ScriptHost::error(const Line& line, const std::string& message)
+{
+    transcript_.flushPanel();
+    transcript_.error(line.number, message);
+    status_ = kUsageError;
+    stop();
+}
+
+void ScriptHost::fail(const Line& line, const json& expected, const json& actual)
+{
+    transcript_.flushPanel();
+    transcript_.fail(line.number, expected, actual);
+    status_ = kExpectFailed;
+    stop();
+}
+
+// Compares and reports; true when the check held.
+bool ScriptHost::holds(const Line& line, const json& expected, const json& actual)
+{
+    if (expected == actual)
+        return true;
+    fail(line, expected, actual);
+    return false;
+}
+
+// The control of the top dialog named by a word, or null after an error.
+Window* ScriptHost::control(const Line& line, size_t index, bool mustBeVisible)
+{
+    if (line.words.size() <= index) {
+        error(line, "a control id is missing");
+        return nullptr;
+    }
+    const std::string& word = line.words[index].text;
+    char* end = nullptr;
+    const long id = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != 0) {
+        error(line, "not a control id: " + word);
+        return nullptr;
+    }
+    Dialog* top = topDialog();
+    Window* w = top ? dialogItem(top, static_cast<int>(id)) : nullptr;
+    if (!w) {
+        error(line, "the top dialog has no control " + word);
+        return nullptr;
+    }
+    if (mustBeVisible && !w->visible) {
+        error(line, "control " + word + " is hidden");
+        return nullptr;
+    }
+    return w;
+}
+
+bool ScriptHost::parseIndex(const Word& word, int& index)
+{
+    if (word.quoted || word.text.size() < 2 || word.text[0] != '#')
+        return false;
+    char* end = nullptr;
+    const long n = std::strtol(word.text.c_str() + 1, &end, 10);
+    if (*end != 0 || n < 0)
+        return false;
+    index = static_cast<int>(n);
+    return true;
+}
+
+bool ScriptHost::parseNumber(const Line& line, size_t index, long& value)
+{
+    if (line.words.size() <= index) {
+        error(line, "a number is missing");
+        return false;
+    }
+    const std::string& word = line.words[index].text;
+    char* end = nullptr;
+    value = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != 0) {
+        error(line, "not a number: " + word);
+        return false;
+    }
+    return true;
+}
+
+void ScriptHost::applied(const Line& line, input::Outcome outcome, const char* what)
+{
+    if (outcome == input::Outcome::NotApplicable)
+        error(line, std::string("cannot ") + what + " here");
+}
+
+// --- the verbs -----------------------------------------------------------------
+
+void ScriptHost::ok(const Line& line)
+{
+    applied(line, input::ok(topDialog()), "tap OK");
+}
+
+void ScriptHost::paint(const Line& line)
+{
+    applied(line, input::paint(topDialog()), "paint");
+}
+
+void ScriptHost::tap(const Line& line)
+{
+    if (Window* w = control(line, 1, true))
+        applied(line, input::tap(w), "tap");
+}
+
+void ScriptHost::type(const Line& line)
+{
+    const size_t n = line.words.size();
+    Window* w = control(line, 1, true);
+    if (!w)
+        return;
+    if (n != 3 || !w->is(ControlClass::Edit)) {
+        error(line, "type needs an edit and one text");
+        return;
+    }
+    applied(line, input::type(w, fromUtf8(line.words[2].text)), "type");
+}
+
+void ScriptHost::select(const Line& line)
+{
+    const size_t n = line.words.size();
+    Window* w = control(line, 1, true);
+    if (!w)
+        return;
+    if (n != 3 || !(w->is(ControlClass::ComboBox) || w->is(ControlClass::ListBox))) {
+        error(line, "select needs a combo or list box and one entry");
+        return;
+    }
+    int index = -1;
+    if (!parseIndex(line.words[2], index))
+        index = listFindExact(w, fromUtf8(line.words[2].text));
+    if (index < 0 || index >= listCount(w)) {
+        error(line, "the box holds no entry " + line.words[2].text);
+        return;
+    }
+    applied(line, input::select(w, index), "select");
+}
+
+void ScriptHost::scroll(const Line& line)
+{
+    const size_t n = line.words.size();
+    Window* w = control(line, 1, true);
+    if (!w)
+        return;
+    if (!w->is(ControlClass::ScrollBar) || n < 3) {
+        error(line, "scroll needs a scroll bar and left, right, to N or end");
+        return;
+    }
+    const std::string& how = line.words[2].text;
+    if (how == "left" && n == 3) {
+        applied(line, input::scroll(w, SB_LINELEFT, 0), "scroll");
+    } else if (how == "right" && n == 3) {
+        applied(line, input::scroll(w, SB_LINERIGHT, 0), "scroll");
+    } else if (how == "end" && n == 3) {
+        applied(line, input::scroll(w, SB_ENDSCROLL, 0), "scroll");
+    } else if (how == "to" && n == 4) {
+        long pos = 0;
+        if (parseNumber(line, 3, pos))
+            applied(line, input::scroll(w, SB_THUMBPOSITION, static_cast<int>(pos)), "scroll");
+    } else {
+        error(line, "scroll needs left, right, to N or end");
+    }
+}
+
+// Follows the path of item texts (or #N indexes) from the top level.
+void ScriptHost::tree(const Line& line)
+{
+    const size_t n = line.words.size();
+    Window* w = control(line, 1, true);
+    if (!w)
+        return;
+    if (!w->is(ControlClass::TreeView) || n < 3) {
+        error(line, "tree needs a tree view and a path");
+        return;
+    }
+    const std::vector<std::unique_ptr<TreeItem>>* level = &w->roots;
+    TreeItem* item = nullptr;
+    for (size_t i = 2; i < n; ++i) {
+        int index = -1;
+        if (!parseIndex(line.words[i], index)) {
+            const Text wanted = fromUtf8(line.words[i].text);
+            for (size_t k = 0; k < level->size(); ++k)
+                if ((*level)[k]->text == wanted) {
+                    index = static_cast<int>(k);
+                    break;
+                }
+        }
+        if (index < 0 || index >= static_cast<int>(level->size())) {
+            error(line, "the tree holds no item " + line.words[i].text);
+            return;
+        }
+        item = (*level)[index].get();
+        level = &item->children;
+    }
+    applied(line, input::selectTreeItem(w, item), "select a tree item");
+}
+
+void ScriptHost::tab(const Line& line)
+{
+    const size_t n = line.words.size();
+    Window* w = control(line, 1, true);
+    long index = 0;
+    if (!w || !parseNumber(line, 2, index))
+        return;
+    if (!w->is(ControlClass::TabControl) || n != 3 || index < 0 ||
+        index >= static_cast<long>(w->tabs.size())) {
+        error(line, "no such tab page");
+        return;
+    }
+    applied(line, input::selectTab(w, static_cast<int>(index)), "select a tab");
+}
+
+void ScriptHost::stylus(const Line& line)
+{
+    long x = 0, y = 0;
+    if (line.words.size() != 3) {
+        error(line, "stylus needs X and Y");
+        return;
+    }
+    if (!parseNumber(line, 1, x) || !parseNumber(line, 2, y))
+        return;
+    applied(line, input::stylus(topDialog(), static_cast<int>(x), static_cast<int>(y)), "move the stylus");
+}
+
+// Lets virtual time pass: every timer due until then runs, in order of time.
+void ScriptHost::wait(const Line& line)
+{
+    long ms = 0;
+    if (!parseNumber(line, 1, ms))
+        return;
+    if (ms < 0 || line.words.size() != 2) {
+        error(line, "wait needs a number of milliseconds");
+        return;
+    }
+    const uint64_t target = now_ + static_cast<uint64_t>(ms);
+    while (!stopping_) {
+        const uint64_t due = nextTimerDue();
+        if (due > target)
+            break;
+        now_ = std::max(now_, due);
+        runDueTimers(now_);
+    }
+    now_ = std::max(now_, target);
+}
+
+void ScriptHost::shot(const Line& line)
+{
+    if (line.words.size() != 2) {
+        error(line, "shot needs a name");
+        return;
+    }
+    if (!options_.shot) {
+        error(line, "cannot take a shot here");
+        return;
+    }
+    const std::string path = options_.shotsDirectory + "/" + line.words[1].text + ".png";
+    if (!options_.shot(path))
+        error(line, "cannot write " + path);
+}
+
+void ScriptHost::answer(const Line& line)
+{
+    if (line.words.size() != 2) {
+        error(line, "answer needs ok, yes or no");
+        return;
+    }
+    const std::string& which = line.words[1].text;
+    const bool yesNo = (box_.flags & 0xF) == MB_YESNO;
+    int result = 0;
+    if (which == "ok" && !yesNo)
+        result = IDOK;
+    else if (which == "yes" && yesNo)
+        result = IDYES;
+    else if (which == "no" && yesNo)
+        result = IDNO;
+    if (!result) {
+        error(line, "the message box has no button " + which);
+        return;
+    }
+    transcript_.answer(which);
+    box_.answer = result;
+}
+
+void ScriptHost::dump(const Line&)
+{
+    transcript_.dump(topDialog());
+}
+
+void ScriptHost::check(const Line& line)
+{
+    const size_t n = line.words.size();
+    if (n < 2) {
+        error(line, "expect what?");
+        return;
+    }
+    const std::string& what = line.words[1].text;
+    Dialog* top = topDialog();
+    auto word = [&](size_t i) { return line.words[i].text; };
+
+    if (what == "dialog") {
+        if (n != 3) {
+            error(line, "expect dialog needs a template");
+            return;
+        }
+        holds(line, word(2), top ? std::to_string(top->templateId) : std::string("none"));
+    } else if (what == "box") {
+        if (n != 3 && n != 4) {
+            error(line, "expect box needs a caption and may have a text");
+            return;
+        }
+        json expected = {{"caption", word(2)}};
+        json actual = nullptr;
+        if (box_.open) {
+            actual = {{"caption", toUtf8(box_.caption)}};
+            if (n == 4)
+                actual["text"] = toUtf8(box_.text);
+        }
+        if (n == 4)
+            expected["text"] = word(3);
+        holds(line, expected, actual);
+    } else if (what == "nobox") {
+        holds(line, nullptr, box_.open ? json({{"caption", toUtf8(box_.caption)}}) : json(nullptr));
+    } else if (what == "exit") {
+        long code = 0;
+        if (n != 3 || !parseNumber(line, 2, code))
+            return;
+        holds(line, code, ended_ ? json(exitCode_) : json("running"));
+    } else if (what == "panel" || what == "sipbutton") {
+        if (n != 3 || (word(2) != "shown" && word(2) != "hidden")) {
+            error(line, "expect " + what + " needs shown or hidden");
+            return;
+        }
+        const bool shown = what == "panel" ? state().panelShown : state().buttonShown;
+        holds(line, word(2), shown ? "shown" : "hidden");
+    } else if (what == "text" || what == "visible" || what == "hidden" || what == "checked" ||
+               what == "unchecked" || what == "items" || what == "selected") {
+        if (ended_ || !top) {
+            error(line, "no dialog is open");
+            return;
+        }
+        Window* w = control(line, 2, false);
+        if (!w)
+            return;
+        if (what == "text") {
+            if (n != 4) {
+                error(line, "expect text needs one text");
+                return;
+            }
+            holds(line, word(3), toUtf8(w->text));
+        } else if (what == "visible" || what == "hidden") {
+            holds(line, what, w->visible ? "visible" : "hidden");
+        } else if (what == "checked" || what == "unchecked") {
+            holds(line, what, w->checked ? "checked" : "unchecked");
+        } else if (what == "items") {
+            json expected = json::array();
+            for (size_t i = 3; i < n; ++i)
+                expected.push_back(word(i));
+            json actual = json::array();
+            for (const Text& t : w->items)
+                actual.push_back(toUtf8(t));
+            holds(line, expected, actual);
+        } else {
+            if (n != 4) {
+                error(line, "expect selected needs one text");
+                return;
+            }
+            std::string actual;
+            if (w->is(ControlClass::TreeView))
+                actual = w->treeSelected ? toUtf8(w->treeSelected->text) : "";
+            else if (w->is(ControlClass::TabControl))
+                actual = w->tabSelected >= 0 && w->tabSelected < static_cast<int>(w->tabs.size())
+                             ? toUtf8(w->tabs[w->tabSelected])
+                             : "";
+            else
+                actual = toUtf8(listItemText(w, w->selected));
+            holds(line, word(3), actual);
+        }
+    } else {
+        error(line, "unknown check " + what);
+    }
+}
+
+} // namespace platform::script
