@@ -8,7 +8,7 @@
 //   control_views.cpp    what each kind of control is shown as: its widget's
 //                        creation and its refresh from the model, side by side
 //   control_widgets.*    the widgets of our own that some controls use
-//   shell_parts.h        the shell around the client area, defined in
+//   shell_parts.h        the shell's parts around and over the dialog:
 //     shell_bars.cpp       the title bar, the menu bar, the client area
 //     input_panel.cpp      the on-screen keyboard and its button's toggle
 //     message_overlay.cpp  the message box over the whole screen
