@@ -411,11 +411,12 @@ void updateCatalogue(const fs::path& installed, const fs::path& folder, const st
     // in the old file after the bookmarks were carried over: such a save
     // waits for the lock, and then finds the file replaced and fails.
     Connection guard;
+    bool guarded = false;
     if (ok && haveCopy) {
         ok = guard.open(copy);
         if (ok) {
             guard.waitForLocks(kGuardWaitMs);
-            ok = guard.exec("BEGIN IMMEDIATE");
+            ok = guarded = guard.exec("BEGIN IMMEDIATE");
         }
         if (!ok)
             reason = guard.error();
@@ -433,10 +434,8 @@ void updateCatalogue(const fs::path& installed, const fs::path& folder, const st
         reason = copy.string() + ": " + systemError();
         ok = false;
     }
-    if (haveCopy) {
+    if (guarded)
         guard.exec("ROLLBACK");
-        guard.close();
-    }
     if (!ok) {
         if (haveCopy)
             report << "vinalis: Der neue Katalog konnte nicht übernommen werden (" << reason
