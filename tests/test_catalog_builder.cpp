@@ -108,7 +108,7 @@ Source goodSource()
        "Weiss": 1, "Beschreibung": null},
       {"ID": 12, "Stichwort": "Österreichischer Sekt", "Land": "A", "Schaeumend": 1, "Suess": 1, "Rose": 1,
        "Braun": 1, "BaldigerVerbrauch": 1, "OhneJahresangabe": 1, "Qualitaet1": 8, "Qualitaet2": 8,
-       "Jahrgaenge": {"empfohlen_besonders_vorlaeufig": [1900, 2154]}}
+       "Jahrgaenge": {"empfohlen_besonders_vorlaeufig": [1901, 2154]}}
     ])");
     source["rebsorten/rebsorten.json"] = json::parse(R"([
       {"ID_Rebsorte": 2, "Rebsorte": "Riesling", "Farbe": 2,
@@ -276,7 +276,10 @@ const std::vector<BadSource>& badSources()
         {"negative quality code", [](Source& s) { entryWithId(s, 11)["Qualitaet1"] = -1; },
          {"weine/a.json", "Eintrag ID 11", "Qualitaet1", "0 und 8"}},
         {"year before 1900", [](Source& s) { entryWithId(s, 10)["Jahrgaenge"]["normal"] = {1998, 1899}; },
-         {"weine/d.json", "Eintrag ID 10", "1899", "vor 1900"}},
+         {"weine/d.json", "Eintrag ID 10", "1899", "vor 1901"}},
+        // 1900 would be stored as code 0, which ends the vintage list.
+        {"year 1900", [](Source& s) { entryWithId(s, 12)["Jahrgaenge"]["kuehl"] = {1900}; },
+         {"weine/a.json", "Eintrag ID 12", "1900", "vor 1901"}},
         {"year after 2154", [](Source& s) { entryWithId(s, 12)["Jahrgaenge"]["kuehl"] = {2155}; },
          {"weine/a.json", "Eintrag ID 12", "2155", "nach 2154"}},
         {"flag 2", [](Source& s) { entryWithId(s, 14)["Rot"] = 2; },
@@ -480,13 +483,13 @@ TEST_F(CatalogBuilder, EntryRowsHaveThePositionsTheScreensRead)
     EXPECT_TRUE(recordset.value(e::kDescription).isNull());
     EXPECT_TRUE(recordset.value(e::kTextLower).isNull());
 
-    // The remarks and the edges of the year range: 1900 is code 0, 2154 code 254.
+    // The remarks and the edges of the year range: 1901 is code 1, 2154 code 254.
     ASSERT_EQ(recordset.open(&connection, u"select * from vinalis where ID = 12", platform::CursorType::Dynamic,
                              platform::LockType::Optimistic),
               platform::DbResult::Ok);
     EXPECT_EQ(recordset.value(e::kRemarkDrinkSoon).integer, 1);
     EXPECT_EQ(recordset.value(e::kRemarkNoVintage).integer, 1);
-    EXPECT_EQ(recordset.value(schema::kVintageCategories[9].position).text, (Text{0, 254}));
+    EXPECT_EQ(recordset.value(schema::kVintageCategories[9].position).text, (Text{1, 254}));
 }
 
 TEST_F(CatalogBuilder, GrapeTextsAreScrambledAndBookmarksReadByPosition)

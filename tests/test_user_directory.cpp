@@ -12,10 +12,16 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -128,19 +134,23 @@ TEST_F(UserDirectory, WritableFolderRunsInPlaceAndNothingIsMade)
     // Whether the program runs in place depends on the folder and on the
     // catalogue in it; a folder without a catalogue runs in place too (the
     // program then reports the missing catalogue, as it always has).
+    // A read-only catalogue in a writable folder (an unpacked archive) is
+    // used in place too, with a note: its bookmarks stay in sight whether or
+    // not the file is made writable later.
     struct Case {
         const char* what;
         bool folderWritable;
         bool catalogueWritable;
         bool catalogue;
         bool inPlace;
+        bool readOnlyNote;
     };
     const Case cases[] = {
-        {"folder and catalogue writable", true, true, true, true},
-        {"writable folder without catalogue", true, true, false, true},
-        {"read-only catalogue in a writable folder", true, false, true, false},
-        {"writable catalogue in a read-only folder", false, true, true, false},
-        {"read-only installation", false, false, true, false},
+        {"folder and catalogue writable", true, true, true, true, false},
+        {"writable folder without catalogue", true, true, false, true, false},
+        {"read-only catalogue in a writable folder", true, false, true, true, true},
+        {"writable catalogue in a read-only folder", false, true, true, false, false},
+        {"read-only installation", false, false, true, false, false},
     };
     const std::string original = readBytes(installed / "vinalis2008.cdb");
     for (const Case& c : cases) {
@@ -166,8 +176,38 @@ TEST_F(UserDirectory, WritableFolderRunsInPlaceAndNothingIsMade)
         if (c.catalogue) {
             EXPECT_EQ(readBytes(catalogue), original);
         }
-        EXPECT_EQ(report.str(), "");
+        if (c.readOnlyNote)
+            EXPECT_EQ(report.str(), "vinalis: Verwendet wird der Katalog " + catalogue.string() +
+                                        ", der im beschreibbaren Programmordner liegt, selbst aber "
+                                        "schreibgeschützt ist: seine Lesezeichen werden angezeigt, Änderungen "
+                                        "lassen sich aber erst speichern, wenn die Datei beschreibbar ist "
+                                        "(chmod u+w).\n");
+        else
+            EXPECT_EQ(report.str(), "");
     }
+}
+
+TEST_F(UserDirectory, CatalogueMadeWritableLaterKeepsItsBookmarksInSight)
+{
+    // An unpacked archive: the folder is the user's, the catalogue file came
+    // read-only and holds a bookmark the user saved elsewhere before.
+    ASSERT_TRUE(fixture::runSql(installed / "vinalis2008.cdb",
+                                "INSERT INTO Lesezeichen VALUES (1, 1, 'Aus dem Archiv', NULL);"));
+    bool catalogueWritable = false;
+    request.writable = [&](const fs::path& path) {
+        return path == installed / "vinalis2008.cdb" ? catalogueWritable : true;
+    };
+    for (bool writableNow : {false, true, false}) {
+        SCOPED_TRACE(writableNow ? "writable" : "read-only");
+        catalogueWritable = writableNow;
+        const platform::ProgramDirectory chosen = start();
+        EXPECT_EQ(chosen.directory, installed);
+        EXPECT_FALSE(chosen.isPrivate);
+        EXPECT_EQ(report.str().find("schreibgeschützt") != std::string::npos, !writableNow) << report.str();
+        EXPECT_EQ(rows(chosen.directory / "vinalis2008.cdb", "SELECT Beschreibung FROM Lesezeichen"),
+                  (std::vector<std::string>{"Aus dem Archiv"}));
+    }
+    EXPECT_FALSE(fs::exists(privateDir()));
 }
 
 TEST_F(UserDirectory, FirstStartMakesAPrivateDirectoryWithCopyAndGuideLink)
@@ -282,6 +322,206 @@ TEST_F(UserDirectory, FailedUpgradeKeepsTheOldCopyAndTriesAgainNextTime)
         EXPECT_EQ(report.str(), "");
         EXPECT_EQ(rows(copy(), "SELECT * FROM Lesezeichen ORDER BY Nr"), kUserBookmarks);
     }
+}
+
+TEST_F(UserDirectory, StaleTemporaryFilesOfAKilledUpgradeAreRemoved)
+{
+    start();
+    addUserBookmarks();
+    // What a start killed in the middle of an upgrade leaves: a copy of the
+    // catalogue under a temporary name, the journal of the carrying-over,
+    // a half-written stamp, a guide link being renewed.
+    const std::string bytes = readFile(installed / "vinalis2008.cdb");
+    const std::vector<std::string> stale = {"vinalis2008.cdb.tmp-a1B2c3", "vinalis2008.cdb.tmp-Zz9yX8-journal",
+                                            "vinalis2008.cdb.stamp.tmp-000abc"};
+    for (const std::string& name : stale)
+        std::ofstream(privateDir() / name, std::ios::binary) << bytes;
+    fs::create_directory_symlink(installed / "ratgeber", privateDir() / "ratgeber.tmp-link");
+    // Names that are not ours stay, whatever they resemble.
+    const std::vector<std::string> others = {"vinalis2008.cdb.tmp-notizen.txt", "vinalis2008.cdb.tmp-abc",
+                                             "meine.cdb.tmp-a1B2c3", "vinalis2008.cdb.tmp-a1B2c3.bak"};
+    for (const std::string& name : others)
+        std::ofstream(privateDir() / name) << "meins";
+
+    EXPECT_EQ(start().directory, privateDir());
+    std::set<std::string> expected = {".sperre", "ratgeber", "vinalis2008.cdb", "vinalis2008.cdb.stamp"};
+    expected.insert(others.begin(), others.end());
+    EXPECT_EQ(namesIn(privateDir()), expected);
+    for (const std::string& name : stale)
+        EXPECT_NE(report.str().find("Zwischendatei wurde entfernt: " + (privateDir() / name).string() + "\n"),
+                  std::string::npos)
+            << report.str();
+    EXPECT_EQ(rows(copy(), "SELECT * FROM Lesezeichen ORDER BY Nr"), kUserBookmarks);
+    for (const std::string& name : others)
+        EXPECT_EQ(readFile(privateDir() / name), "meins");
+}
+
+TEST_F(UserDirectory, TemporaryFilesOfAStartInProgressAreLeftAlone)
+{
+    // Another instance holds the folder's lock while it upgrades: its
+    // temporary file is not stale, and this start waits its turn.
+    start();
+    const fs::path inProgress = privateDir() / "vinalis2008.cdb.tmp-Work01";
+    const int lockFd = ::open((privateDir() / ".sperre").c_str(), O_RDWR);
+    ASSERT_GE(lockFd, 0);
+    ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+    std::ofstream(inProgress) << "halb";
+    std::thread second([&] {
+        std::ostringstream secondReport;
+        platform::chooseProgramDirectory(request, secondReport);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(fs::exists(inProgress)) << "removed while another start held the lock";
+    fs::remove(inProgress); // the other start renames its file away before it lets go
+    ::close(lockFd);
+    second.join();
+    EXPECT_EQ(namesIn(privateDir()), (std::set<std::string>{".sperre", "ratgeber", "vinalis2008.cdb",
+                                                             "vinalis2008.cdb.stamp"}));
+}
+
+TEST_F(UserDirectory, ARunningInstanceFindsItsCopyReplacedAndNeverSavesIntoTheOldOne)
+{
+    start();
+    addUserBookmarks();
+    // The first instance runs on the copy: it took the file's identity when
+    // it opened it, and keeps its connection.
+    sqlite3* running = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(copy().c_str(), &running, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_extended_result_codes(running, 1);
+    const std::optional<platform::FileIdentity> opened = platform::fileIdentity(copy());
+    ASSERT_TRUE(opened);
+    auto save = [&](const std::string& note) {
+        const std::string sql = "INSERT OR REPLACE INTO Lesezeichen VALUES (9, 9, 'Laufend', '" + note + "')";
+        return sqlite3_exec(running, sql.c_str(), nullptr, nullptr, nullptr);
+    };
+    // A save in place leaves the file what it was.
+    ASSERT_EQ(save("vorher"), SQLITE_OK);
+    EXPECT_EQ(platform::catalogueFileState(copy(), *opened), platform::CatalogueFile::Same);
+
+    // A second instance starts on a new release and replaces the copy. The
+    // running one saves just before the new file takes the copy's name,
+    // after the bookmarks were carried over: that save must not succeed on
+    // the old file, where it would be lost with it.
+    installCatalogue("results");
+    int saveDuringUpgrade = SQLITE_OK;
+    request.beforeReplace = [&] { saveDuringUpgrade = save("während"); };
+    EXPECT_EQ(start().directory, privateDir());
+    EXPECT_EQ(report.str(), "");
+    EXPECT_EQ(saveDuringUpgrade & 0xFF, SQLITE_BUSY);
+    EXPECT_EQ(rows(copy(), "SELECT Notiz FROM Lesezeichen WHERE Nr = 9"), (std::vector<std::string>{"vorher"}));
+
+    // The running instance can tell: the name stands for another file now,
+    // and a save on the old connection fails rather than vanishing.
+    EXPECT_EQ(platform::catalogueFileState(copy(), *opened), platform::CatalogueFile::Replaced);
+    EXPECT_EQ(save("danach"), SQLITE_READONLY_DBMOVED);
+    sqlite3_close(running);
+
+    // Opened afresh, the new copy holds every bookmark and takes the save.
+    ASSERT_EQ(sqlite3_open_v2(copy().c_str(), &running, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const std::optional<platform::FileIdentity> reopened = platform::fileIdentity(copy());
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(platform::catalogueFileState(copy(), *reopened), platform::CatalogueFile::Same);
+    EXPECT_EQ(save("danach"), SQLITE_OK);
+    sqlite3_close(running);
+    EXPECT_EQ(rows(copy(), "SELECT Nr, Notiz FROM Lesezeichen ORDER BY Nr"),
+              (std::vector<std::string>{"1|Zum Spargel", "7|<null>", "9|danach"}));
+
+    // A copy that is gone altogether is told apart from a replaced one.
+    fs::remove(copy());
+    EXPECT_EQ(platform::catalogueFileState(copy(), *reopened), platform::CatalogueFile::Missing);
+}
+
+TEST(FileNameText, KeepsEveryByteOfAName)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        platform::Text text;
+    };
+    const Case cases[] = {
+        {"ASCII", "/opt/vinalis", u"/opt/vinalis"},
+        {"UTF-8 café", "/opt/caf\xC3\xA9", u"/opt/caf\u00E9"},
+        {"Latin-1 café", "/opt/caf\xE9", u"/opt/caf\xDCE9"},
+        {"Latin-1 between UTF-8", "\xC3\xA4\xE4\xC3\xB6", u"\u00E4\xDCE4\u00F6"},
+        {"a sequence cut at the end", "a\xE2\x82", u"a\xDCE2\xDC82"},
+        {"a stray continuation byte", "\x80x", u"\xDC80x"},
+        {"an overlong slash", "\xC0\xAF", u"\xDCC0\xDCAF"},
+        {"an encoded surrogate", "\xED\xB3\xA9", u"\xDCED\xDCB3\xDCA9"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
+        {"four bytes", "\xF0\x9F\x8D\xB7", u"\U0001F377"},
+        {"U+FFFD itself", "\xEF\xBF\xBD", u"\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(platform::pathToText(fs::path(c.bytes)), c.text);
+        EXPECT_EQ(platform::textToPath(c.text).native(), c.bytes);
+    }
+    // A lone surrogate that no name gives cannot stand for a byte.
+    EXPECT_EQ(platform::textToPath(u"a\xD800" u"b\xDC10").native(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
+TEST_F(UserDirectory, ReadOnlyInstallationInAFolderNamedInLatin1)
+{
+    // An old archive unpacked "café" in Latin-1: the name is not UTF-8.
+    const fs::path latin1 = installed.parent_path() / ("caf\xE9-" + installed.filename().string());
+    fs::remove_all(latin1);
+    fs::rename(installed, latin1);
+    installed = latin1;
+    request.installedDirectory = latin1;
+    const platform::ProgramDirectory chosen = start();
+    EXPECT_EQ(report.str(), "");
+    ASSERT_TRUE(chosen.isPrivate);
+    ASSERT_TRUE(readFile(copy()) == readFile(latin1 / "vinalis2008.cdb")) << "no copy of the catalogue";
+    EXPECT_EQ(fs::read_symlink(privateDir() / "ratgeber"), latin1 / "ratgeber");
+    EXPECT_EQ(readFile(privateDir() / "ratgeber" / "menu.htm"), readFile(latin1 / "ratgeber" / "menu.htm"));
+    // The guide's path as the program's text leads back to the same bytes.
+    EXPECT_EQ(platform::textToPath(platform::pathToText(latin1 / "ratgeber")), latin1 / "ratgeber");
+    // A new release there is carried over like any other.
+    addUserBookmarks();
+    installCatalogue("results");
+    start();
+    EXPECT_EQ(report.str(), "");
+    EXPECT_EQ(rows(copy(), "SELECT * FROM Lesezeichen ORDER BY Nr"), kUserBookmarks);
+    EXPECT_EQ(rows(copy(), "SELECT count(*) FROM vinalis"), rows(latin1 / "vinalis2008.cdb", "SELECT count(*) FROM vinalis"));
+}
+
+TEST(ScenarioRunner, RelativeProgramDirectoryThatLooksLikeAnOptionReachesTheBrowserAbsolute)
+{
+    // "--program-dir -dash", relative to the working folder: the guide's
+    // path handed to the browser must not start with "-".
+    const fs::path work = fixture::freshDirectory("userdir-dash");
+    const fs::path dash = fixture::makeProgramDirectory("userdir-dash-program", "tiny");
+    fs::rename(dash, work / "-dash");
+    const fs::path seen = work / "browser-args.txt";
+    const fs::path browser = work / "browser.sh";
+    std::ofstream(browser) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << seen.string()
+                           << ".part' && mv '" << seen.string() << ".part' '" << seen.string() << "'\n";
+    fs::permissions(browser, fs::perms::owner_all);
+    std::ofstream(work / "guide.scn") << "tap 1026\nexpect dialog 102\n";
+    const fs::path transcript = work / "transcript.jsonl";
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::chdir(work.c_str()) != 0)
+            _exit(125);
+        const int out = ::open(transcript.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        const char* runner = VINALIS_SCENARIO_RUNNER;
+        ::execl(runner, runner, "--program-dir", "-dash", "--browser", browser.c_str(), "guide.scn",
+                static_cast<char*>(nullptr));
+        _exit(126);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(transcript);
+    const std::string expected = (work / "-dash" / "ratgeber" / "menu.htm").string();
+    EXPECT_NE(readFile(transcript).find("\"path\":\"" + expected + "\""), std::string::npos) << readFile(transcript);
+    // The browser, started on its own, got the absolute path as its one argument.
+    for (int i = 0; i < 200 && !fs::exists(seen); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(readFile(seen), expected + "\n");
 }
 
 TEST_F(UserDirectory, GuideLinkFollowsAMovedInstallationButNotAUsersFolder)

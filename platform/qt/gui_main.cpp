@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QString>
 #include <QTranslator>
 
 #include <algorithm>
@@ -39,25 +38,27 @@ int runGui(int argc, char** argv, int (*entryFunction)())
 
     // Run from a folder the user may write, the program directory is the
     // executable's; installed system-wide, it is the user's private one
-    // (platform/qt/user_directory.h), where bookmarks can be written.
+    // (platform/qt/user_directory.h), where bookmarks can be written. The
+    // folder keeps the file system's bytes all the way, also a name that is
+    // not UTF-8 (pathToText).
     platform::ProgramDirectoryRequest request;
-    request.installedDirectory = QCoreApplication::applicationDirPath().toStdString();
+    request.installedDirectory = platform::executableDirectory();
     request.dataHome = platform::defaultDataHome();
-    QString directory = QString::fromStdString(platform::chooseProgramDirectory(request, std::cerr).directory.string());
-    if (!directory.endsWith(QLatin1Char('/')))
-        directory += QLatin1Char('/');
+    platform::Text directory = platform::pathToText(platform::chooseProgramDirectory(request, std::cerr).directory);
+    if (directory.empty() || directory.back() != u'/')
+        directory += u'/';
 
     platform::DeviceWindow window;
     platform::QtHost host(window);
     platform::ZoomFrame frame(window, zoom);
     frame.setZoom(std::min(zoom, frame.largestFittingZoom()));
-    platform::installHost(&host, directory.toStdU16String());
+    platform::installHost(&host, directory);
     frame.show();
 
     const int result = entryFunction();
 
     // Nothing may reach the host once it is gone.
-    platform::installHost(nullptr, directory.toStdU16String());
+    platform::installHost(nullptr, directory);
     frame.hide();
     return result;
 }

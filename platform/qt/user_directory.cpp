@@ -11,6 +11,7 @@
 
 #include "platform/database.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -66,14 +67,28 @@ std::optional<Stamp> identity(const fs::path& path)
     return stamp;
 }
 
+// Read through the name's own bytes: a QFile would need the name as a
+// QString, which cannot hold a name that is not UTF-8.
 std::string sha256Of(const fs::path& path)
 {
-    QFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return {};
+        }
+        hash.addData(QByteArrayView(buffer, got));
+    }
+    ::close(fd);
     return hash.result().toHex().toStdString();
 }
 
@@ -254,6 +269,7 @@ public:
         sqlite3_finalize(statement);
         return rc == SQLITE_DONE;
     }
+    void waitForLocks(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
     bool close()
     {
         const bool ok = sqlite3_close(db_) == SQLITE_OK;
@@ -298,7 +314,9 @@ bool carryBookmarks(const fs::path& target, const fs::path& source, std::string&
         list += (list.empty() ? "" : ", ") + quoted(column);
     }
     std::vector<std::string> counts;
-    bool ok = db.exec("BEGIN IMMEDIATE") && db.exec("DELETE FROM main.Lesezeichen");
+    // A deferred transaction: it writes only the new file, and reads the
+    // old copy, whose write lock the caller holds (see updateCatalogue).
+    bool ok = db.exec("BEGIN") && db.exec("DELETE FROM main.Lesezeichen");
     if (ok && !oldColumns.empty())
         ok = db.exec("INSERT INTO main.Lesezeichen (" + list + ") SELECT " + list + " FROM bisher.Lesezeichen");
     // Every row of the user's table must have arrived, not one more.
@@ -352,8 +370,13 @@ void linkGuide(const fs::path& installedGuide, const fs::path& link, std::ostrea
     }
 }
 
+// How long the upgrade waits for a running instance's save to end before
+// it leaves the copy for the next start.
+constexpr int kGuardWaitMs = 5000;
+
 // Brings the user's copy of the catalogue up to date with the installed one.
-void updateCatalogue(const fs::path& installed, const fs::path& folder, std::ostream& report)
+void updateCatalogue(const fs::path& installed, const fs::path& folder, const std::function<void()>& beforeReplace,
+                     std::ostream& report)
 {
     const fs::path copy = folder / kCatalogueFileName;
     std::optional<Stamp> current = identity(installed);
@@ -382,6 +405,22 @@ void updateCatalogue(const fs::path& installed, const fs::path& folder, std::ost
     if (!ok)
         reason = folder.string() + ": " + systemError();
     ok = ok && copyInto(installed, fresh, reason) && fresh.closeFile();
+    // A running instance of the program may save into the user's copy at any
+    // time. From before its bookmarks are read until the new file has taken
+    // its name, the old copy's write lock is held here, so that no save lands
+    // in the old file after the bookmarks were carried over: such a save
+    // waits for the lock, and then finds the file replaced and fails.
+    Connection guard;
+    bool guarded = false;
+    if (ok && haveCopy) {
+        ok = guard.open(copy);
+        if (ok) {
+            guard.waitForLocks(kGuardWaitMs);
+            ok = guarded = guard.exec("BEGIN IMMEDIATE");
+        }
+        if (!ok)
+            reason = guard.error();
+    }
     if (ok && haveCopy)
         ok = carryBookmarks(fresh.path(), copy, reason);
     // A journal beside the new file would belong to another database.
@@ -389,10 +428,14 @@ void updateCatalogue(const fs::path& installed, const fs::path& folder, std::ost
         reason = "nach dem Übertragen blieb ein Journal zurück";
         ok = false;
     }
+    if (ok && beforeReplace)
+        beforeReplace();
     if (ok && !fresh.renameOver(copy)) {
         reason = copy.string() + ": " + systemError();
         ok = false;
     }
+    if (guarded)
+        guard.exec("ROLLBACK");
     if (!ok) {
         if (haveCopy)
             report << "vinalis: Der neue Katalog konnte nicht übernommen werden (" << reason
@@ -428,7 +471,184 @@ private:
     int fd_ = -1;
 };
 
+// Whether name is that of a temporary file that this code makes in the
+// private folder: base + ".tmp-" + the six letters or digits of mkstemp,
+// possibly with the suffix of a journal the engine left beside it.
+bool isOwnTemporary(const std::string& name, const std::string& base)
+{
+    const std::string prefix = base + ".tmp-";
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() < prefix.size() + 6)
+        return false;
+    for (size_t i = prefix.size(); i < prefix.size() + 6; ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    const std::string rest = name.substr(prefix.size() + 6);
+    return rest.empty() || rest == "-journal" || rest == "-wal" || rest == "-shm";
+}
+
+// Every temporary file of ours is made, and renamed or removed, while the
+// folder's lock is held; one found while holding it was left by a start that
+// was killed (an upgrade leaves a file the size of the catalogue).
+void removeStaleTemporaries(const fs::path& folder, std::ostream& report)
+{
+    std::error_code error;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (isOwnTemporary(name, kCatalogueFileName) || isOwnTemporary(name, kCatalogueStampName) ||
+            name == std::string(kGuideFolderName) + ".tmp-link")
+            stale.push_back(it->path());
+    }
+    for (const fs::path& path : stale) {
+        if (fs::is_directory(fs::symlink_status(path, error)))
+            continue; // not one of ours
+        if (fs::remove(path, error))
+            report << "vinalis: Eine übrig gebliebene Zwischendatei wurde entfernt: " << path.string() << "\n";
+    }
+}
+
+// --- file names as text ----------------------------------------------------------
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The length of the well-formed UTF-8 sequence at bytes[i] (Unicode's table
+// of well-formed byte sequences: no overlong form, no surrogate, nothing
+// above U+10FFFF), with its code point; 0 when there is none.
+size_t wellFormedAt(const std::string& bytes, size_t i, char32_t& code)
+{
+    const auto at = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    const unsigned char b0 = at(i);
+    if (b0 < 0x80) {
+        code = b0;
+        return 1;
+    }
+    size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        low = b0 == 0xE0 ? 0xA0 : 0x80;
+        high = b0 == 0xED ? 0x9F : 0xBF;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        low = b0 == 0xF0 ? 0x90 : 0x80;
+        high = b0 == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (i + length > bytes.size())
+        return 0;
+    code = b0 & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        const unsigned char b = at(i + k);
+        if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
+            return 0;
+        code = (code << 6) | (b & 0x3F);
+    }
+    return length;
+}
+
 } // namespace
+
+Text pathToText(const fs::path& path)
+{
+    const std::string& bytes = path.native();
+    Text text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t code = 0;
+        const size_t length = wellFormedAt(bytes, i, code);
+        if (length == 0) {
+            text += static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[i]));
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            text += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(code);
+        }
+        i += length;
+    }
+    return text;
+}
+
+fs::path textToPath(const Text& text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            appendUtf8(bytes, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            bytes += static_cast<char>(unit - 0xDC00); // a byte kept by pathToText
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            appendUtf8(bytes, 0xFFFD);
+        } else {
+            appendUtf8(bytes, unit);
+        }
+    }
+    return fs::path(bytes);
+}
+
+fs::path executableDirectory()
+{
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (!error && executable.is_absolute())
+        return executable.parent_path();
+    const QByteArray native = QFile::encodeName(QCoreApplication::applicationDirPath());
+    return fs::path(std::string(native.constData(), static_cast<size_t>(native.size())));
+}
+
+std::optional<FileIdentity> fileIdentity(const fs::path& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+std::optional<FileIdentity> fileIdentity(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+CatalogueFile catalogueFileState(const fs::path& path, const FileIdentity& opened)
+{
+    const std::optional<FileIdentity> now = fileIdentity(path);
+    if (!now)
+        return CatalogueFile::Missing;
+    return *now == opened ? CatalogueFile::Same : CatalogueFile::Replaced;
+}
 
 fs::path defaultDataHome()
 {
@@ -447,8 +667,16 @@ ProgramDirectory chooseProgramDirectory(const ProgramDirectoryRequest& request, 
     const fs::path installed = request.installedDirectory;
     const fs::path catalogue = installed / kCatalogueFileName;
     std::error_code error;
-    if (writable(installed) && (!fs::exists(catalogue, error) || writable(catalogue)))
+    // A folder the user may write runs in place, whatever its catalogue's
+    // mode: its bookmarks are those of its own catalogue, always.
+    if (writable(installed)) {
+        if (fs::exists(catalogue, error) && !writable(catalogue))
+            report << "vinalis: Verwendet wird der Katalog " << catalogue.string()
+                   << ", der im beschreibbaren Programmordner liegt, selbst aber schreibgeschützt ist: "
+                      "seine Lesezeichen werden angezeigt, Änderungen lassen sich aber erst speichern, "
+                      "wenn die Datei beschreibbar ist (chmod u+w).\n";
         return ProgramDirectory{installed, false};
+    }
 
     if (request.dataHome.empty() || !request.dataHome.is_absolute()) {
         report << "vinalis: Kein Ordner für persönliche Daten (HOME, XDG_DATA_HOME); "
@@ -467,8 +695,9 @@ ProgramDirectory chooseProgramDirectory(const ProgramDirectoryRequest& request, 
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
 
     FolderLock lock(folder);
+    removeStaleTemporaries(folder, report);
     linkGuide(installed / kGuideFolderName, folder / kGuideFolderName, report);
-    updateCatalogue(catalogue, folder, report);
+    updateCatalogue(catalogue, folder, request.beforeReplace, report);
     return ProgramDirectory{folder, true};
 }
 

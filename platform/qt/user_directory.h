@@ -15,9 +15,14 @@
 // carried over into the new file before it takes the old one's place.
 #pragma once
 
+#include "platform/types.h"
+
+#include <sys/types.h>
+
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 
 namespace platform {
 
@@ -35,6 +40,9 @@ struct ProgramDirectoryRequest {
     // Whether this user may write the folder or file. Empty: access(W_OK).
     // The tests put a predicate here, since root may write everywhere.
     std::function<bool(const std::filesystem::path&)> writable;
+    // Called while the user's copy is being replaced, just before the new
+    // file is renamed over it (the tests write to the old copy from here).
+    std::function<void()> beforeReplace;
 };
 
 struct ProgramDirectory {
@@ -47,11 +55,57 @@ struct ProgramDirectory {
 // neither gives an absolute path.
 std::filesystem::path defaultDataHome();
 
+// The folder of the running executable, in the file system's own bytes
+// (from /proc/self/exe; Qt's application folder only when that cannot be
+// read). A folder whose name is not UTF-8 keeps its name.
+std::filesystem::path executableDirectory();
+
+// File names and the program's 16-bit text. A name is bytes; most are UTF-8,
+// but an old archive may unpack "café" in Latin-1. pathToText decodes the
+// UTF-8 in a name and keeps every byte that is not part of well-formed UTF-8
+// as a lone low surrogate U+DC80 to U+DCFF (one per byte); textToPath
+// encodes the text as UTF-8 and turns those surrogates back into their
+// bytes, so that textToPath(pathToText(p)) is p, byte for byte. Any other
+// lone surrogate, which no name gives, becomes U+FFFD. Nothing here needs Qt
+// or SQLite.
+Text pathToText(const std::filesystem::path& path);
+std::filesystem::path textToPath(const Text& text);
+
+// Which file a name stands for: the device and the inode. A file replaced
+// by a rename over its name (the upgrade of the user's copy by another
+// instance of the program) has another inode under the same name, while a
+// file written in place keeps its own.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+// The identity of the file at path (symbolic links followed); nothing when
+// there is none.
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
+// The identity of an open file.
+std::optional<FileIdentity> fileIdentity(int fd);
+
+enum class CatalogueFile {
+    Same,     // the name still stands for the file that was opened
+    Replaced, // another file has taken the name: open it afresh
+    Missing,  // nothing (or nothing readable) has the name any more
+};
+// Whether the catalogue at path is still the file that was opened (whose
+// identity was taken when it was opened).
+CatalogueFile catalogueFileState(const std::filesystem::path& path, const FileIdentity& opened);
+
 // Chooses the program directory and, for a private one, brings it up to
 // date with the installation:
 // - The installed folder, unchanged and untouched, when the user may write
-//   it and the catalogue in it (or there is no catalogue there: the program
-//   then reports the missing catalogue as always).
+//   the folder. The catalogue's own mode does not matter: a folder the user
+//   may write is the user's (a copied or unpacked folder), and its bookmarks
+//   are always those of its own catalogue, so that making the file writable
+//   later never makes bookmarks seem to vanish. A catalogue file there that
+//   the user may not write is still used, with a note on report that names
+//   it and says that bookmarks are shown but cannot be saved until the file
+//   may be written. (Without a catalogue the program reports the missing
+//   catalogue as always.)
 // - Otherwise dataHome/vinalis/, made on the first start (mode 0700):
 //   - the guide: a symbolic link to the installed ratgeber/, renewed when it
 //     points elsewhere; a real folder of that name is left alone;
@@ -66,7 +120,12 @@ std::filesystem::path defaultDataHome();
 //     the next start tries again.
 //   A private directory that cannot be made leaves the program on the
 //   installed folder (it can read, not write, the catalogue), with a note on
-//   report. Two programs starting at once take turns (a lock file).
+//   report. Two programs starting at once take turns (a lock file). While
+//   it holds the lock, the program removes temporary files of its own that
+//   an earlier start, killed in the middle of an upgrade, left behind. While
+//   the copy is replaced, a write lock on the old copy keeps a running
+//   instance from saving into it after its bookmarks were carried over (such
+//   a save waits, then fails, and is never lost unseen).
 // Notes on report are German sentences, one a line, for a terminal.
 ProgramDirectory chooseProgramDirectory(const ProgramDirectoryRequest& request, std::ostream& report);
 

@@ -64,4 +64,30 @@ check_launcher() {
   local expected="gestartet: $scratch/moved/bin/../lib/vinalis/vinalis eins zwei drei"
   [ "$("$scratch/moved/bin/vinalis" eins "zwei drei")" = "$expected" ] || fail "Starter: $("$scratch/moved/bin/vinalis" eins "zwei drei")"
   [ "$("$scratch/elsewhere/vinalis" eins "zwei drei")" = "$expected" ] || fail "Starter über Verweis"
+  check_hostile_launcher_names "$prefix/bin/vinalis" "$scratch/feindlich"
+}
+
+# check_hostile_launcher_names LAUNCHER SCRATCH: the launcher in installations
+# under hostile folder names (blanks, a leading "-", glob and quote
+# characters, "$(...)", a backslash, Latin-1, newlines inside and at the
+# end), and found through a relative PATH entry that starts with "-": each
+# time it starts the program of its own folder, with every argument whole.
+check_hostile_launcher_names() {
+  local launcher="$1" scratch="$2" name dir got want
+  rm -rf "$scratch"
+  mkdir -p "$scratch"
+  local names=("a b" "-dash" "st*r?[x]" 'd$(echo x)q' "q'uo\"te" 'back\slash' $'caf\xe9' $'mid\nline' $'ende\n')
+  for name in "${names[@]}"; do
+    dir="$scratch/$name"
+    mkdir -p "$dir/bin" "$dir/lib/vinalis"
+    cp "$launcher" "$dir/bin/vinalis"
+    printf '#!/bin/sh\nprintf "[%%s]\\n" "$0" "$@"\n' >"$dir/lib/vinalis/vinalis"
+    chmod +x "$dir/bin/vinalis" "$dir/lib/vinalis/vinalis"
+    got=$("$dir/bin/vinalis" "x y" "" "-v" "*" 2>&1; echo .)
+    want=$(printf '[%s]\n' "$dir/bin/../lib/vinalis/vinalis" "x y" "" "-v" "*"; echo .)
+    [ "$got" = "$want" ] || fail "Starter im Ordner $(printf %q "$name"): $got"
+  done
+  got=$(cd "$scratch" && PATH="-dash/bin:$PATH" vinalis eins 2>&1; echo .)
+  want=$(printf '[%s]\n' "$scratch/-dash/bin/../lib/vinalis/vinalis" eins; echo .)
+  [ "$got" = "$want" ] || fail "Starter über den relativen Suchpfad -dash/bin: $got"
 }

@@ -699,9 +699,10 @@ private:
                 if (!value) {
                     continue;
                 }
-                if (*value < schema::kFirstYear) {
+                // 1900 would be code 0, which ends the vintage list.
+                if (*value <= schema::kFirstYear) {
                     c.fail("Jahr " + std::to_string(*value) + " in " + quote(label) + " liegt vor " +
-                           std::to_string(schema::kFirstYear));
+                           std::to_string(schema::kFirstYear + 1));
                 } else if (*value > schema::kLastYear) {
                     c.fail("Jahr " + std::to_string(*value) + " in " + quote(label) + " liegt nach " +
                            std::to_string(schema::kLastYear));

@@ -20,7 +20,7 @@ namespace catalog {
 // not JSON or not an array of objects, an unknown or doubled key, a required
 // key missing, a value of the wrong JSON type, a duplicate key value, an
 // unknown country code, a region missing from regionen/, a quality code
-// outside 0 to 8, a year outside 1900 to 2154, a flag not 0 or 1, and the
+// outside 0 to 8, a year outside 1901 to 2154, a flag not 0 or 1, and the
 // further rules of FORMAT.md that keep the program's statements and work
 // texts sound. `data` is left in an unspecified state on failure.
 bool readSource(const std::filesystem::path& folder, CatalogData& data,

@@ -7,12 +7,14 @@
 //   vinalis-scenario [--program-dir DIR] [--shots DIR] [--browser PROGRAM] FILE
 #include "app/main_menu.h"
 #include "app/modules.h"
+#include "platform/qt/user_directory.h"
 #include "platform/script/device_shot.h"
 #include "platform/script/scenario.h"
 
 #include <QApplication>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -87,6 +89,13 @@ int main(int argc, char** argv)
     // The GUI executable of the same build, or of the same installation,
     // lies beside the runner.
     if (options.programDirectory.empty())
-        options.programDirectory = QCoreApplication::applicationDirPath().toStdString();
+        options.programDirectory = platform::executableDirectory().string();
+    // Absolute, so that the guide's path handed to the browser never starts
+    // with the folder as given: "--program-dir -dash" would make it an option.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(options.programDirectory, error);
+    if (error)
+        return usage(("cannot resolve " + options.programDirectory).c_str());
+    options.programDirectory = absolute.string();
     return platform::script::runScenario(options, text, runProgram, std::cout);
 }
