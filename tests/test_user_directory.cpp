@@ -191,7 +191,7 @@ TEST_F(UserDirectory, CatalogueMadeWritableLaterKeepsItsBookmarksInSight)
 {
     // An unpacked archive: the folder is the user's, the catalogue file came
     // read-only and holds a bookmark the user saved elsewhere before.
-    ASSERT_TRUE(fixture::runSql(installed / "vinalis2008.cdb",
+    ASSERT_TRUE(testing_support::runSql(installed / "vinalis2008.cdb",
                                 "INSERT INTO Lesezeichen VALUES (1, 1, 'Aus dem Archiv', NULL);"));
     bool catalogueWritable = false;
     request.writable = [&](const fs::path& path) {
@@ -331,7 +331,7 @@ TEST_F(UserDirectory, StaleTemporaryFilesOfAKilledUpgradeAreRemoved)
     // What a start killed in the middle of an upgrade leaves: a copy of the
     // catalogue under a temporary name, the journal of the carrying-over,
     // a half-written stamp, a guide link being renewed.
-    const std::string bytes = readFile(installed / "vinalis2008.cdb");
+    const std::string bytes = readBytes(installed / "vinalis2008.cdb");
     const std::vector<std::string> stale = {"vinalis2008.cdb.tmp-a1B2c3", "vinalis2008.cdb.tmp-Zz9yX8-journal",
                                             "vinalis2008.cdb.stamp.tmp-000abc"};
     for (const std::string& name : stale)
@@ -353,7 +353,7 @@ TEST_F(UserDirectory, StaleTemporaryFilesOfAKilledUpgradeAreRemoved)
             << report.str();
     EXPECT_EQ(rows(copy(), "SELECT * FROM Lesezeichen ORDER BY Nr"), kUserBookmarks);
     for (const std::string& name : others)
-        EXPECT_EQ(readFile(privateDir() / name), "meins");
+        EXPECT_EQ(readBytes(privateDir() / name), "meins");
 }
 
 TEST_F(UserDirectory, TemporaryFilesOfAStartInProgressAreLeftAlone)
@@ -471,9 +471,9 @@ TEST_F(UserDirectory, ReadOnlyInstallationInAFolderNamedInLatin1)
     const platform::ProgramDirectory chosen = start();
     EXPECT_EQ(report.str(), "");
     ASSERT_TRUE(chosen.isPrivate);
-    ASSERT_TRUE(readFile(copy()) == readFile(latin1 / "vinalis2008.cdb")) << "no copy of the catalogue";
+    ASSERT_TRUE(readBytes(copy()) == readBytes(latin1 / "vinalis2008.cdb")) << "no copy of the catalogue";
     EXPECT_EQ(fs::read_symlink(privateDir() / "ratgeber"), latin1 / "ratgeber");
-    EXPECT_EQ(readFile(privateDir() / "ratgeber" / "menu.htm"), readFile(latin1 / "ratgeber" / "menu.htm"));
+    EXPECT_EQ(readBytes(privateDir() / "ratgeber" / "menu.htm"), readBytes(latin1 / "ratgeber" / "menu.htm"));
     // The guide's path as the program's text leads back to the same bytes.
     EXPECT_EQ(platform::textToPath(platform::pathToText(latin1 / "ratgeber")), latin1 / "ratgeber");
     // A new release there is carried over like any other.
@@ -489,8 +489,8 @@ TEST(ScenarioRunner, RelativeProgramDirectoryThatLooksLikeAnOptionReachesTheBrow
 {
     // "--program-dir -dash", relative to the working folder: the guide's
     // path handed to the browser must not start with "-".
-    const fs::path work = fixture::freshDirectory("userdir-dash");
-    const fs::path dash = fixture::makeProgramDirectory("userdir-dash-program", "tiny");
+    const fs::path work = testing_support::freshDirectory("userdir-dash");
+    const fs::path dash = testing_support::makeProgramDirectory("userdir-dash-program", "tiny");
     fs::rename(dash, work / "-dash");
     const fs::path seen = work / "browser-args.txt";
     const fs::path browser = work / "browser.sh";
@@ -515,13 +515,13 @@ TEST(ScenarioRunner, RelativeProgramDirectoryThatLooksLikeAnOptionReachesTheBrow
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(transcript);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readBytes(transcript);
     const std::string expected = (work / "-dash" / "ratgeber" / "menu.htm").string();
-    EXPECT_NE(readFile(transcript).find("\"path\":\"" + expected + "\""), std::string::npos) << readFile(transcript);
+    EXPECT_NE(readBytes(transcript).find("\"path\":\"" + expected + "\""), std::string::npos) << readBytes(transcript);
     // The browser, started on its own, got the absolute path as its one argument.
     for (int i = 0; i < 200 && !fs::exists(seen); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(readFile(seen), expected + "\n");
+    EXPECT_EQ(readBytes(seen), expected + "\n");
 }
 
 TEST_F(UserDirectory, GuideLinkFollowsAMovedInstallationButNotAUsersFolder)

@@ -13,8 +13,10 @@ namespace testing_support {
 
 fs::path freshDirectory(const std::string& name)
 {
+    // The build's own folder by default, so that two checkouts testing at the
+    // same time never share a folder; VINALIS_TEST_TMP chooses another.
     const char* base = std::getenv("VINALIS_TEST_TMP");
-    const fs::path root = base != nullptr && *base != 0 ? fs::path(base) : fs::temp_directory_path();
+    const fs::path root = base != nullptr && *base != 0 ? fs::path(base) : fs::path(VINALIS_TEST_TMP_DEFAULT);
     const fs::path dir = root / name;
     std::error_code ignored;
     fs::remove_all(dir, ignored);

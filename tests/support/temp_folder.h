@@ -1,6 +1,6 @@
 // tests/support/temp_folder.h: fresh folders for the tests below the test
-// temp folder (VINALIS_TEST_TMP, which CTest sets to build/tests/tmp; else
-// the system's), and whole files read and written as bytes.
+// temp folder (VINALIS_TEST_TMP, else tests/tmp of the build folder), and
+// whole files read and written as bytes.
 #pragma once
 
 #include "platform/types.h"
