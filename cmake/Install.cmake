@@ -14,6 +14,7 @@
 #   share/man/man1/           the manual pages of vinalis, vinalis-catalog and
 #                                vinalis-scenario (made by scdoc from docs/man/)
 #   share/doc/vinalis/           the package's copyright file and changelog
+#   share/lintian/overrides/vinalis  what lintian need not report
 #
 # ID is VINALIS_APPLICATION_ID, a reverse domain name as the desktop's
 # software centres want it. The program directory is not under the
@@ -128,6 +129,8 @@ if(VINALIS_MAN_FILES)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${VINALIS_CHANGELOG}
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/vinalis)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vinalis)
 
 # --- the Debian package ----------------------------------------------------------
 

@@ -15,6 +15,7 @@ VINALIS_PACKAGES=(
   xdg-utils fonts-dejavu-core fonts-liberation2 chromium fonts-dancingscript
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file qt6-translations-l10n
+  lintian scdoc man-db
 )
 
 vinalis_install_packages() {
