@@ -11,6 +11,10 @@
 #   bin/vinalis-catalog          the catalogue builder
 #   share/applications/ID.desktop, share/metainfo/ID.metainfo.xml
 #   share/icons/hicolor/SxS/apps/ID.png (16 to 256 pixels)
+#   share/man/man1/           the manual pages of vinalis, vinalis-catalog and
+#                                vinalis-scenario (made by scdoc from docs/man/)
+#   share/doc/vinalis/           the package's copyright file and changelog
+#   share/lintian/overrides/vinalis  what lintian need not report
 #
 # ID is VINALIS_APPLICATION_ID, a reverse domain name as the desktop's
 # software centres want it. The program directory is not under the
@@ -29,6 +33,8 @@ set(VINALIS_INSTALL_PROGRAM_DIR "lib/vinalis")
 
 # The program names its desktop entry and icon (window icon, Wayland app id).
 target_compile_definitions(vinalis_qt PRIVATE VINALIS_APPLICATION_ID="${VINALIS_APPLICATION_ID}")
+# The catalogue builder's --version.
+target_compile_definitions(vinalis-catalog PRIVATE VINALIS_VERSION="${PROJECT_VERSION}")
 
 # --- the desktop's files ---------------------------------------------------------
 
@@ -55,6 +61,50 @@ set(VINALIS_METAINFO_FILE ${CMAKE_BINARY_DIR}/packaging/${VINALIS_APPLICATION_ID
 configure_file(${PROJECT_SOURCE_DIR}/packaging/vinalis.desktop.in ${VINALIS_DESKTOP_FILE} @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/vinalis.metainfo.xml.in ${VINALIS_METAINFO_FILE} @ONLY)
 
+# --- manual pages, copyright and changelog -----------------------------------
+
+# Each manual page is written once, in scdoc's markup (docs/man/NAME.1.scd),
+# and made into a compressed roff page dated by the release. Without scdoc
+# the pages are left out (and the package test's lintian run says so).
+set(VINALIS_MAN_PAGES vinalis vinalis-catalog vinalis-scenario)
+set(VINALIS_MAN_DIR ${CMAKE_BINARY_DIR}/packaging/man)
+find_program(VINALIS_SCDOC scdoc)
+find_program(VINALIS_GZIP gzip)
+set(VINALIS_MAN_FILES)
+if(VINALIS_SCDOC AND VINALIS_GZIP)
+  foreach(page IN LISTS VINALIS_MAN_PAGES)
+    set(source ${PROJECT_SOURCE_DIR}/docs/man/${page}.1.scd)
+    set(output ${VINALIS_MAN_DIR}/${page}.1.gz)
+    add_custom_command(
+      OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${VINALIS_MAN_DIR}
+      COMMAND sh -c "SOURCE_DATE_EPOCH=$(date -u -d \"$1\" +%s) \"$2\" < \"$3\" | \"$4\" -9n > \"$5\""
+              sh ${VINALIS_RELEASE_DATE} ${VINALIS_SCDOC} ${source} ${VINALIS_GZIP} ${output}
+      DEPENDS ${source}
+      COMMENT "Setze die Handbuchseite ${page}(1)"
+      VERBATIM)
+    list(APPEND VINALIS_MAN_FILES ${output})
+  endforeach()
+  add_custom_target(vinalis-man-pages ALL DEPENDS ${VINALIS_MAN_FILES})
+else()
+  message(WARNING "scdoc or gzip not found: the manual pages are not built (Debian package scdoc)")
+endif()
+
+# The Debian changelog is kept by hand; its newest entry must name the
+# version that the package gets.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian VINALIS_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT VINALIS_CHANGELOG_TOP MATCHES "^vinalis \\(${PROJECT_VERSION}-1\\) ")
+  message(FATAL_ERROR "packaging/changelog.Debian does not begin with version ${PROJECT_VERSION}-1: ${VINALIS_CHANGELOG_TOP}")
+endif()
+set(VINALIS_CHANGELOG ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
+add_custom_command(
+  OUTPUT ${VINALIS_CHANGELOG}
+  COMMAND sh -c "\"$1\" -9nc < \"$2\" > \"$3\"" sh ${VINALIS_GZIP} ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian ${VINALIS_CHANGELOG}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog.Debian
+  COMMENT "Packe das Änderungsprotokoll"
+  VERBATIM)
+add_custom_target(vinalis-changelog ALL DEPENDS ${VINALIS_CHANGELOG})
+
 # The launcher finds the program directory relative to its own folder.
 file(RELATIVE_PATH VINALIS_LAUNCHER_TO_PROGRAM /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${VINALIS_INSTALL_PROGRAM_DIR})
 configure_file(${PROJECT_SOURCE_DIR}/packaging/vinalis.in ${CMAKE_BINARY_DIR}/packaging/vinalis @ONLY)
@@ -74,6 +124,13 @@ foreach(size IN LISTS VINALIS_ICON_SIZES)
   install(FILES ${VINALIS_ICON_DIR}/${size}x${size}/apps/${VINALIS_APPLICATION_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+if(VINALIS_MAN_FILES)
+  install(FILES ${VINALIS_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${VINALIS_CHANGELOG}
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/vinalis)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME vinalis)
 
 # --- the Debian package ----------------------------------------------------------
 
@@ -81,6 +138,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vinalis)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Vinalis")
+# GPL-3.0-or-later for the code, CC-BY-SA-4.0 for the content (LICENSE);
+# the package carries both in share/doc/vinalis/copyright.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CONTACT "${VINALIS_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

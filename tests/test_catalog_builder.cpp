@@ -430,6 +430,59 @@ TEST_F(CatalogBuilder, RefusesMissingSourceAndTargetFolder)
     EXPECT_NE(result.output.find("Aufruf"), std::string::npos) << result.output;
 }
 
+TEST_F(CatalogBuilder, AnswersHelpAndVersionInGerman)
+{
+    RunResult result = tool({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.output.find("Aufruf:"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("vinalis-catalog build QUELLORDNER KATALOG"), std::string::npos) << result.output;
+    result = tool({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output.rfind("vinalis-catalog ", 0), 0u) << result.output;
+    EXPECT_NE(result.output.find_first_of("0123456789"), std::string::npos) << result.output;
+    // An option with stray arguments is a usage error.
+    result = tool({"--version", "x"});
+    EXPECT_EQ(result.exitCode, 1);
+}
+
+// The result list is sorted by headword and shows the name: a name that
+// sorts elsewhere is pointed out, and the catalogue is built all the same.
+TEST_F(CatalogBuilder, PointsOutNamesThatSortApartFromTheirHeadword)
+{
+    const RunResult clean = tool({"build", source_.string(), (dir_ / "gut.cdb").string()});
+    EXPECT_EQ(clean.exitCode, 0);
+    EXPECT_EQ(clean.output.find("HINWEIS"), std::string::npos) << clean.output;
+
+    Source source = goodSource();
+    source["weine/lagen.json"] = json::parse(R"([
+      {"ID": 20, "Stichwort": "Assmannshäuser Höllenberg", "Name": "Höllenberg", "Land": "D", "Rot": 1},
+      {"ID": 21, "Stichwort": "Bacharacher Hahn", "Land": "D", "Weiss": 1},
+      {"ID": 22, "Stichwort": "Riesling-Hochgewächs", "Name": "riesling-hochgewächs", "Land": "D", "Weiss": 1},
+      {"ID": 23, "Stichwort": "Zeltinger Himmelreich", "Name": "Himmelreich", "Land": "D", "Weiss": 1},
+      {"ID": 24, "Stichwort": "Bernkasteler Doctor", "Name": "Doctor", "Land": "D", "Weiss": 1},
+      {"ID": 25, "Stichwort": "Tokajer Essencia", "Name": null, "Land": "D", "Weiss": 1}
+    ])");
+    writeSource(source_, source);
+    const fs::path out = dir_ / "lagen.cdb";
+    const RunResult result = tool({"build", source_.string(), out.string()});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_TRUE(fs::exists(out));
+    // Höllenberg heads the list; Himmelreich ends it after the R's.
+    EXPECT_NE(result.output.find("HINWEIS: Eintrag ID 20: der Name \"Höllenberg\" sortiert sich anders als das "
+                                 "Stichwort \"Assmannshäuser Höllenberg\" und steht in der Trefferliste vor "
+                                 "\"Bacharacher Hahn\""),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("HINWEIS: Eintrag ID 23: der Name \"Himmelreich\""), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("nach \"riesling-hochgewächs\","), std::string::npos) << result.output;
+    // Not the neighbours whose names are their headwords, nor a name that
+    // sorts into its headword's place or differs only in case, nor an
+    // entry without a list line.
+    for (const char* id : {"ID 21:", "ID 22:", "ID 24:", "ID 25:", "ID 10:", "ID 12:", "ID 14:"}) {
+        EXPECT_EQ(result.output.find(id), std::string::npos) << id << " in:\n" << result.output;
+    }
+}
+
 // --- the built file ---------------------------------------------------------------------
 
 TEST_F(CatalogBuilder, EntryRowsHaveThePositionsTheScreensRead)

@@ -30,12 +30,44 @@ check_tree() {
   desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop-file-validate"
   appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
   grep -q "^Icon=$id$" "$root/share/applications/$id.desktop" || fail "Icon= nennt nicht $id"
+  # The menus file it under Education with a reference category; the
+  # desktop's search finds it by its German keywords.
+  grep -q "^Categories=Education;Dictionary;$" "$root/share/applications/$id.desktop" || fail "Categories="
+  local word
+  for word in Wein Rebsorte Weinführer; do
+    grep -q "^Keywords=\(.*;\)\?$word;" "$root/share/applications/$id.desktop" || fail "Keywords= ohne $word"
+  done
+  grep -q "<project_license>GPL-3.0-or-later AND CC-BY-SA-4.0</project_license>" "$root/share/metainfo/$id.metainfo.xml" ||
+    fail "metainfo ohne project_license"
   local size
   for size in 16 22 24 32 48 64 128 256; do
     f="$root/share/icons/hicolor/${size}x${size}/apps/$id.png"
     [ -f "$f" ] || fail "Symbol ${size}x${size} fehlt"
     file "$f" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" || fail "Symbol $f: $(file -b "$f")"
   done
+}
+
+# check_docs ROOT: the manual pages of the three programs, readable by man
+# without a warning and in German, and the copyright file naming both
+# licences in Debian's machine-readable format.
+check_docs() {
+  local root="$1" page
+  for page in vinalis vinalis-catalog vinalis-scenario; do
+    local f="$root/share/man/man1/$page.1.gz"
+    [ -f "$f" ] || fail "Handbuchseite $page(1) fehlt"
+    local text warnings
+    text="$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$f")" || fail "man $page(1)"
+    warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$f" 2>&1 >/dev/null)"
+    [ -z "$warnings" ] || fail "man warnt bei $page(1): $warnings"
+    echo "$text" | grep -q "^BESCHREIBUNG" || fail "$page(1) hat keine BESCHREIBUNG"
+    echo "$text" | grep -q -- "--version" || fail "$page(1) nennt --version nicht"
+  done
+  local copyright="$root/share/doc/vinalis/copyright"
+  [ -f "$copyright" ] || fail "copyright fehlt"
+  head -1 "$copyright" | grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ||
+    fail "copyright ist nicht maschinenlesbar"
+  grep -q "^License: GPL-3+$" "$copyright" || fail "copyright ohne GPL-3+"
+  grep -q "^License: CC-BY-SA-4.0$" "$copyright" || fail "copyright ohne CC-BY-SA-4.0"
 }
 
 # play_installed PROGRAM_DIR SCENARIO OUT: plays the scenario with the

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # tests/install/test_deb.sh BUILD_DIR SCRATCH: builds the Debian
 # package with CPack, checks its control data (name, dependencies found by
-# dpkg-shlibdeps, the German and English description) and contents, unpacks
-# it with dpkg-deb -x into a staging folder and plays a scenario with the
-# unpacked program.
+# dpkg-shlibdeps, the German and English description) and contents, has
+# lintian check it (neither errors nor warnings), unpacks it with dpkg-deb
+# -x into a staging folder and plays a scenario with the unpacked program.
 set -euo pipefail
 build="$1" scratch="$2"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -14,6 +14,8 @@ need_tool dpkg-shlibdeps dpkg-dev
 need_tool desktop-file-validate desktop-file-utils
 need_tool appstreamcli appstream
 need_tool file file
+need_tool lintian lintian
+need_tool man man-db
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
@@ -33,9 +35,15 @@ done
 grep -q "German pocket wine guide" "$info" || fail "englische Beschreibung fehlt"
 grep -q "Vinalis ist ein Weinführer" "$info" || fail "deutsche Beschreibung fehlt"
 
+# Debian's own checks: a machine-readable copyright file, a changelog, a
+# manual page for every program, and the rest of lintian's rules.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 ||
+  { cat "$scratch/lintian.txt" >&2; fail "lintian meldet Fehler oder Warnungen"; }
+
 staging="$scratch/staging"
 dpkg-deb -x "$deb" "$staging"
 check_tree "$staging/usr"
+check_docs "$staging/usr"
 for f in vinalis vinalis-scenario; do
   file "$staging/usr/lib/vinalis/$f" | grep -q ", stripped" || fail "$f ist nicht gestrippt"
 done

@@ -16,6 +16,7 @@ mkdir -p "$scratch"
 prefix="$scratch/präfix mit Leerzeichen"
 cmake --install "$build" --prefix "$prefix" >"$scratch/install.log" || { cat "$scratch/install.log"; fail "cmake --install"; }
 check_tree "$prefix"
+check_docs "$prefix"
 cmp -s "$build/bin/vinalis2008.cdb" "$prefix/lib/vinalis/vinalis2008.cdb" || fail "der installierte Katalog ist nicht der gebaute"
 check_launcher "$prefix" "$scratch/launcher"
 play_installed "$prefix/lib/vinalis" "$here/installed.scn" "$scratch/transcript.jsonl"

@@ -5,6 +5,7 @@
 //   vinalis-catalog build SOURCE OUT
 //   vinalis-catalog export CATALOGUE OUT
 //   vinalis-catalog generate --entries N --seed S OUT
+//   vinalis-catalog --help | --version
 //
 // Messages and progress go to stderr; the exit status is 0 on success and 1
 // otherwise.
@@ -13,6 +14,8 @@
 #include "source.h"
 #include "writer.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -20,6 +23,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifndef VINALIS_VERSION
+#define VINALIS_VERSION "unbekannt"
+#endif
 
 namespace {
 
@@ -32,7 +39,9 @@ constexpr const char* kUsage =
     "  vinalis-catalog export KATALOG ZIELORDNER\n"
     "      schreibt den Katalog als Quellordner zurück (Lesezeichen eingeschlossen)\n"
     "  vinalis-catalog generate --entries N --seed S KATALOG\n"
-    "      erzeugt einen künstlichen Katalog mit N Einträgen für Messungen\n";
+    "      erzeugt einen künstlichen Katalog mit N Einträgen für Messungen\n"
+    "  vinalis-catalog --help | --version\n"
+    "      zeigt diese Hilfe oder die Version\n";
 
 // Builds with at least this many entries report their progress.
 constexpr size_t kProgressFrom = 20000;
@@ -104,6 +113,69 @@ std::string summary(const CatalogData& data)
            " Rebsorten, " + std::to_string(data.bookmarks.size()) + " Lesezeichen";
 }
 
+// The result list is sorted by the headword but shows each entry's name, so
+// where the two sort differently the list the user reads looks unsorted.
+// Returns one notice per entry with a list line whose name would sort into
+// another place among the other entries' headwords than its own headword
+// does ("Höllenberg" among the H's while "Assmannshäuser Höllenberg" puts it
+// among the A's). A name that sorts into the same place ("Riesling" for
+// "riesling", "Doctor" for "Bernkasteler Doctor" between "Bacharacher Hahn"
+// and "Dornfelder") reads in order and is not named.
+std::vector<std::string> nameOrderNotices(const CatalogData& data)
+{
+    const auto compare = [](const Text& a, const Text& b) {
+        return platform::germanCompare(a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                       static_cast<int32_t>(b.size()));
+    };
+    std::vector<const EntryRow*> listed;
+    for (const auto& entry : data.entries) {
+        if (entry.listName) {
+            listed.push_back(&entry);
+        }
+    }
+    // The list's order: headword, then ID.
+    std::stable_sort(listed.begin(), listed.end(), [&](const EntryRow* a, const EntryRow* b) {
+        const int order = compare(a->keyword, b->keyword);
+        return order != 0 ? order < 0 : a->id < b->id;
+    });
+    // The places a text may take among all headwords: from the number of
+    // headwords before it to the number of those not after it.
+    const auto place = [&](const Text& text) {
+        const auto first = std::partition_point(listed.begin(), listed.end(),
+                                                [&](const EntryRow* e) { return compare(e->keyword, text) < 0; });
+        const auto last = std::partition_point(first, listed.end(),
+                                               [&](const EntryRow* e) { return compare(e->keyword, text) == 0; });
+        return std::pair<size_t, size_t>(first - listed.begin(), last - listed.begin());
+    };
+    std::vector<std::string> notices;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const EntryRow& entry = *listed[i];
+        const Text& name = *entry.listName;
+        if (name == entry.keyword) {
+            continue;
+        }
+        // Both ranges count the entry's own headword; they overlap when the
+        // name can stand where the headword stands.
+        const auto [nameFirst, nameLast] = place(name);
+        const auto [ownFirst, ownLast] = place(entry.keyword);
+        if (nameFirst <= ownLast && ownFirst <= nameLast) {
+            continue;
+        }
+        std::string neighbours;
+        if (i > 0) {
+            neighbours += " nach \"" + platform::toUtf8(*listed[i - 1]->listName) + "\"";
+        }
+        if (i + 1 < listed.size()) {
+            neighbours += std::string(i > 0 ? " und" : "") + " vor \"" +
+                          platform::toUtf8(*listed[i + 1]->listName) + "\"";
+        }
+        notices.push_back("Eintrag ID " + std::to_string(entry.id) + ": der Name \"" + platform::toUtf8(name) +
+                          "\" sortiert sich anders als das Stichwort \"" + platform::toUtf8(entry.keyword) +
+                          "\" und steht in der Trefferliste" + neighbours + ", die dort unsortiert wirkt");
+    }
+    return notices;
+}
+
 int build(const std::string& source, const std::string& out)
 {
     CatalogData data;
@@ -115,6 +187,9 @@ int build(const std::string& source, const std::string& out)
         std::cerr << "vinalis-catalog: " << errors.size() << (errors.size() == 1 ? " Fehler" : " Fehler")
                   << " in " << source << "; " << out << " wurde nicht geschrieben\n";
         return 1;
+    }
+    for (const auto& notice : nameOrderNotices(data)) {
+        std::cerr << "vinalis-catalog: HINWEIS: " << notice << "\n";
     }
     sortByKeys(data);
     CatalogWriter writer(out);
@@ -202,8 +277,12 @@ int main(int argc, char** argv)
     if (command == "generate") {
         return generate(args);
     }
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << kUsage;
+    if ((command == "--help" || command == "-h" || command == "help") && args.empty()) {
+        std::cout << "vinalis-catalog: baut den Katalog des Weinführers Vinalis (vinalis2008.cdb)\n\n" << kUsage;
+        return 0;
+    }
+    if (command == "--version" && args.empty()) {
+        std::cout << "vinalis-catalog " << VINALIS_VERSION << "\n";
         return 0;
     }
     return usage("unbekannter Befehl oder falsche Anzahl von Argumenten: \"" + command + "\"");
