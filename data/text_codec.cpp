@@ -1,10 +1,11 @@
-// data/text_codec.cpp: the catalogue's text scramble and the doubling of
-// single quotes, on 16-bit text.
+// data/text_codec.cpp: the catalogue's text scramble, the doubling of
+// single quotes and decimal numbers, on 16-bit text.
 #include "data/text_codec.h"
 
 #include "vinalis_settings.h"
 
 #include <cstdint>
+#include <string>
 
 using platform::Char;
 using platform::Text;
@@ -82,6 +83,12 @@ void doubleQuotes(Text& text)
     }
 }
 
+Text withDoubledQuotes(Text text)
+{
+    doubleQuotes(text);
+    return text;
+}
+
 bool doubleQuotes(Char* text, size_t capacity)
 {
     if (text == nullptr || capacity == 0) {
@@ -113,4 +120,10 @@ bool doubleQuotes(Char* text, size_t capacity)
         }
     }
     return true;
+}
+
+Text decimalText(int64_t number)
+{
+    const std::string digits = std::to_string(number);
+    return Text(digits.begin(), digits.end());
 }

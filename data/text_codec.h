@@ -1,5 +1,5 @@
-// data/text_codec.h: the catalogue's text scramble and the doubling of
-// single quotes for SQL literals.
+// data/text_codec.h: the catalogue's text scramble, the doubling of single
+// quotes for SQL literals and numbers as text.
 //
 // The catalogue stores the entry description, its lower-case copy Text_Klein
 // and the grape descriptions scrambled. The scramble works on each 16-bit
@@ -14,6 +14,7 @@
 #include "platform/types.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // The stored form of one clear character, and the clear form of one stored
 // character. Inverse to each other for every 16-bit value.
@@ -43,6 +44,8 @@ void unscrambleText(platform::Text& text);
 // without quotes (and the empty text) is left unchanged. The text grows by
 // one character per quote, so no caller needs to reserve room.
 void doubleQuotes(platform::Text& text);
+// The same, as a copy: the text ready to stand between single quotes.
+platform::Text withDoubledQuotes(platform::Text text);
 
 // The same on a zero-terminated text in a buffer of `capacity` characters
 // (terminator included). When the grown text and its terminator fit, the
@@ -52,3 +55,6 @@ void doubleQuotes(platform::Text& text);
 // text or a capacity of 0 changes nothing and gives false; so does a buffer
 // in which no terminator is found within the capacity.
 bool doubleQuotes(platform::Char* text, size_t capacity);
+
+// The decimal digits of a number, with a minus sign when it is negative.
+platform::Text decimalText(int64_t number);

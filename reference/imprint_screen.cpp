@@ -8,9 +8,9 @@
 // address below is made up for this edition.
 #include "reference/imprint_screen.h"
 
-#include "app/modules.h"
-#include "app/shared_services.h"
+#include "data/shared_services.h"
 #include "reference/text_rows.h"
+#include "resources/ids.h"
 
 #include <iterator>
 
@@ -18,8 +18,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int kTitle = 1057;
-constexpr int kCredits = 1046;
+using ids::imprint::kCredits;
+using ids::imprint::kTitle;
 
 constexpr const char16_t* kCreditRows[] = {
     u"© 2008 Vinalis, eine Marke der",

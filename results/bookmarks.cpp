@@ -9,18 +9,21 @@
 // was saved only after the statements have worked.
 #include "results/bookmarks.h"
 
-#include "app/modules.h"
 #include "data/schema.h"
 #include "data/text_codec.h"
 #include "platform/dialog.h"
-#include "results/query_text.h"
+#include "resources/ids.h"
 #include "results/result_browser.h"
 
 using namespace platform;
-using namespace browser_control;
+using namespace ids::result_browser;
 namespace bookmark = schema::bookmark;
 
 namespace {
+
+// The most characters of the description and of the note that are taken
+// from their edits and stored.
+constexpr int kBookmarkTextChars = 499;
 
 constexpr char16_t kBookmarkRootText[] = u"Lesezeichen";
 constexpr char16_t kBookmarkModeBoxLabel[] = u"Lesezeichen löschen";
@@ -42,7 +45,7 @@ constexpr int kIdChars = 100;
 
 Window* control(int id)
 {
-    return dialogItem(resultBrowser->dialog, id);
+    return browserControl(id);
 }
 
 // An edit's text as the bookmark takes it: at most 499 characters, and
@@ -92,11 +95,9 @@ bool deleteBookmark(CatalogConnection& catalog, const Text& entryId)
 // children. The colour items of a search are gone with the rest.
 void listBookmarks(Window* tree)
 {
-    treeDeleteAllItems(tree);
-    resultBrowser->redItem = resultBrowser->whiteItem = resultBrowser->roseItem = nullptr;
-    resultBrowser->brownItem = resultBrowser->keywordItem = nullptr;
-    resultBrowser->bookmarkRootItem = treeInsertItem(tree, nullptr, kBookmarkRootText, 0);
-    setQueryText(*catalogConnection, u"SELECT * from Lesezeichen");
+    clearResultTree(tree);
+    setBookmarkRoot(treeInsertItem(tree, nullptr, kBookmarkRootText, 0));
+    putStatement(*catalogConnection, u"SELECT * from Lesezeichen");
     fillBookmarkTree(*catalogConnection, tree);
 }
 
@@ -164,11 +165,11 @@ void loadBookmarkState()
         if (tabCurrentSelection(control(kTabs)) == kBookmarkPage) {
             showWindow(control(kSaveButton), Show::Show);
         }
-        resultBrowser->hasBookmark = true;
+        setEntryBookmarked(true);
     } else {
         setCheck(box, Check::Unchecked);
         showWindow(control(kSaveButton), Show::Hide);
-        resultBrowser->hasBookmark = false;
+        setEntryBookmarked(false);
     }
 }
 
@@ -215,7 +216,7 @@ void saveBookmark()
         messageBox(dialog, kSaveFailedText, u"FEHLER", MB_OK | MB_ICONERROR);
         return;
     }
-    resultBrowser->hasBookmark = true;
+    setEntryBookmarked(true);
     // The tree is not built again: a changed description shows in the
     // bookmark list when the list is next built.
     messageBox(dialog, kSavedText, u"HINWEIS", MB_OK | MB_ICONINFORMATION);

@@ -9,10 +9,6 @@
 #include "data/catalog_connection.h"
 #include "platform/window.h"
 
-// The most characters of the description and of the note that are taken
-// from their edits and stored.
-inline constexpr int kBookmarkTextChars = 499;
-
 // Bookmark mode: the tree holds the collapsed item "Lesezeichen" with one
 // child per bookmark, the Info page is current with only the info view
 // shown, and the check box is labelled "Lesezeichen löschen".

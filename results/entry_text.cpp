@@ -4,7 +4,6 @@
 
 #include "data/text_codec.h"
 #include "platform/dialog.h"
-#include "results/query_text.h"
 
 using platform::Text;
 using platform::Value;
