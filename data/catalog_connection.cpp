@@ -210,6 +210,20 @@ platform::Recordset* catalogRecordset()
     return theConnection().isOpen() ? &theRecordset() : nullptr;
 }
 
+platform::Recordset* openListQuery(CatalogConnection& catalog)
+{
+    platform::Recordset* recordset = catalogRecordset();
+    if (recordset == nullptr) {
+        return nullptr;
+    }
+    if (recordset->open(catalogDatabase(), queryText(catalog), CursorType::Static, LockType::ReadOnly,
+                        platform::kCommandUnknown) != DbResult::Ok) {
+        recordset->close();
+        return nullptr;
+    }
+    return recordset;
+}
+
 platform::Connection* catalogDatabase()
 {
     return theConnection().isOpen() ? &theConnection() : nullptr;

@@ -71,6 +71,10 @@ bool fillListFromQuery(CatalogConnection& catalog, platform::Window* comboBox);
 // anew, it does not replace the objects).
 platform::Recordset* catalogRecordset();
 platform::Connection* catalogDatabase();
+// Opens the shared recordset on queryBuffer with a static, read-only cursor,
+// as the lists of hits and bookmarks read it. Null, with the recordset
+// closed, when the catalogue is not open or the statement cannot be opened.
+platform::Recordset* openListQuery(CatalogConnection& catalog);
 // How the last open of the shared recordset ended (a fault is told apart
 // from a refusal).
 platform::DbResult lastCatalogResult();

@@ -91,6 +91,27 @@ bool deleteBookmark(CatalogConnection& catalog, const Text& entryId)
     return isDecimalId(entryId) && run(catalog, u"DELETE FROM Lesezeichen WHERE id_vinalis = " + entryId);
 }
 
+// Runs the statement in queryBuffer and appends one child of the bookmark
+// root per row, in the table's order: the description (empty when null) as
+// text, the entry's ID (0 when it is not an integer) as item data. False when
+// the statement cannot be opened, true otherwise (also without rows).
+bool fillBookmarkTree(CatalogConnection& catalog, Window* tree)
+{
+    Recordset* recordset = openListQuery(catalog);
+    if (recordset == nullptr) {
+        return false;
+    }
+    for (; !recordset->isEof(); recordset->moveNext()) {
+        const Value description = recordset->value(bookmark::kDescription);
+        const Value id = recordset->value(bookmark::kEntryId);
+        const Text text = description.kind == Value::Kind::Text ? description.text : Text();
+        treeInsertItem(tree, resultBrowser->bookmarkRootItem, text,
+                       id.kind == Value::Kind::Integer ? id.integer : 0);
+    }
+    recordset->close();
+    return true;
+}
+
 // The tree as the bookmark list: the top-level item "Lesezeichen" and its
 // children. The colour items of a search are gone with the rest.
 void listBookmarks(Window* tree)
@@ -120,28 +141,10 @@ void showBookmarkList()
     setWindowText(control(kBookmarkBox), kBookmarkModeBoxLabel);
 }
 
-bool fillBookmarkTree(CatalogConnection& catalog, Window* tree)
-{
-    Recordset* recordset = catalogRecordset();
-    if (recordset == nullptr) {
-        return false;
-    }
-    if (recordset->open(catalogDatabase(), queryText(catalog), CursorType::Static, LockType::ReadOnly,
-                        kCommandUnknown) != DbResult::Ok) {
-        recordset->close();
-        return false;
-    }
-    for (; !recordset->isEof(); recordset->moveNext()) {
-        const Value description = recordset->value(bookmark::kDescription);
-        const Value id = recordset->value(bookmark::kEntryId);
-        const Text text = description.kind == Value::Kind::Text ? description.text : Text();
-        treeInsertItem(tree, resultBrowser->bookmarkRootItem, text,
-                       id.kind == Value::Kind::Integer ? id.integer : 0);
-    }
-    recordset->close();
-    return true;
-}
-
+// The description and note read back (empty without a bookmark); the box is
+// ticked and the entry counts as bookmarked when a row for the entry exists
+// or either text is non-empty, and "Speichern" is shown only then and only
+// while the bookmark page is current.
 void loadBookmarkState()
 {
     CatalogConnection& catalog = *catalogConnection;
@@ -173,6 +176,10 @@ void loadBookmarkState()
     }
 }
 
+// The texts are stored as they are, their single quotes doubled only in the
+// statement. The delete of an earlier row and the insert run in one
+// transaction, rolled back on any failure; a file that another program holds
+// locked fails after the data-access layer's bounded wait.
 bool writeBookmark(CatalogConnection& catalog, const Text& entryId, Text description, Text note)
 {
     if (!isDecimalId(entryId)) {
@@ -204,6 +211,8 @@ bool writeBookmark(CatalogConnection& catalog, const Text& entryId, Text descrip
     return ok;
 }
 
+// At most 499 characters of each text are stored. With no entry shown the
+// table is not touched and a "HINWEIS" box asks the user to choose a wine.
 void saveBookmark()
 {
     Window* dialog = resultBrowser->dialog;
@@ -222,6 +231,11 @@ void saveBookmark()
     messageBox(dialog, kSavedText, u"HINWEIS", MB_OK | MB_ICONINFORMATION);
 }
 
+// Ticked: "Speichern" is shown and the headword proposed as the
+// description. Cleared while the entry counts as bookmarked: after "Soll das
+// Lesezeichen gelöscht werden?" and Yes the row is deleted, the page emptied
+// and the tree shows the bookmark list; a failed deletion ticks the box
+// again. Ticking with no entry shown clears the box and asks for a wine.
 void toggleBookmark()
 {
     Window* dialog = resultBrowser->dialog;

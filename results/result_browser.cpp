@@ -264,13 +264,8 @@ bool showSearchResults()
 
 bool fillResultTree(CatalogConnection& catalog, Window* tree, int& hitCount)
 {
-    Recordset* recordset = catalogRecordset();
+    Recordset* recordset = openListQuery(catalog);
     if (recordset == nullptr) {
-        return false;
-    }
-    if (recordset->open(catalogDatabase(), queryText(catalog), CursorType::Static, LockType::ReadOnly,
-                        kCommandUnknown) != DbResult::Ok) {
-        recordset->close();
         return false;
     }
     if (recordset->isEof()) {
