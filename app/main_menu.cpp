@@ -177,6 +177,8 @@ intptr_t mainMenuDialogProc(Window* dialog, Message message, WParam first, LPara
     mainMenu->dialog = dialog;
     if (sharedServices)
         sharedServices->mainMenuDialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
@@ -184,11 +186,6 @@ intptr_t mainMenuDialogProc(Window* dialog, Message message, WParam first, LPara
         return onCommand(dialog, lowWord(first), highWord(first));
     case WM_DRAWITEM:
         return onDrawItem(reinterpret_cast<const DrawItem*>(second));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         return onDestroy();
     default:

@@ -26,6 +26,14 @@ void reassertFullScreen()
         setFullScreen(sharedServices->mainMenuDialog, SHFS_SHOWSIPBUTTON);
 }
 
+bool reassertOnScreenChange(Message message)
+{
+    if (message != WM_SIZE && message != WM_PAINT && message != WM_SETTINGCHANGE)
+        return false;
+    reassertFullScreen();
+    return true;
+}
+
 const Font* createScreenFont(int cellHeight, int weight, const char16_t* face)
 {
     return createFont(cellHeight, weight, face);

@@ -28,6 +28,10 @@ constexpr uint32_t kScreenDialogFlags = platform::SHIDIF_DONEBUTTON | platform::
 // Re-asserts the full-screen state of the main menu's dialog, whichever
 // screen calls it; nothing while the main menu has no dialog.
 void reassertFullScreen();
+// Every screen re-asserts that state on a size change, a repaint and a
+// setting change: for these messages it does so and returns true, for every
+// other message it returns false.
+bool reassertOnScreenChange(platform::Message message);
 // A font of the screens: cell height in pixels, weight (700 bold, 0 or 400
 // normal), face; every other attribute zero.
 const platform::Font* createScreenFont(int cellHeight, int weight, const char16_t* face);

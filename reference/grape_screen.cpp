@@ -172,16 +172,13 @@ Text grapeDescriptionStatement(const Text& name)
 intptr_t grapeScreenDialogProc(Window* dialog, Message message, WParam first, LParam)
 {
     grapeScreen->dialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
     case WM_COMMAND:
         return onCommand(dialog, lowWord(first), highWord(first));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         return onDestroy();
     default:

@@ -277,16 +277,13 @@ intptr_t onMenuCommand(Window* dialog, int id, int code)
 intptr_t helpMenuDialogProc(Window* dialog, Message message, WParam first, LParam)
 {
     helpMenu->dialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onMenuInit(dialog);
     case WM_COMMAND:
         return onMenuCommand(dialog, lowWord(first), highWord(first));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         releaseScreenFont(helpMenu->titleFont);
         helpMenu->dialog = nullptr;

@@ -76,16 +76,13 @@ intptr_t onCommand(Window* dialog, int id)
 intptr_t imprintDialogProc(Window* dialog, Message message, WParam first, LParam)
 {
     imprintScreen->dialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
     case WM_COMMAND:
         return onCommand(dialog, lowWord(first));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         releaseScreenFont(imprintScreen->titleFont);
         imprintScreen->dialog = nullptr;

@@ -384,6 +384,8 @@ void unrollStep(Window*, Message, uintptr_t, uint32_t)
 intptr_t temperatureDialogProc(Window* dialog, Message message, WParam first, LParam second)
 {
     temperatureScreen->dialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
@@ -393,11 +395,6 @@ intptr_t temperatureDialogProc(Window* dialog, Message message, WParam first, LP
         return onCommand(dialog, lowWord(first), highWord(first));
     case WM_CTLCOLORSTATIC:
         return onStaticColors(reinterpret_cast<StaticColors*>(first), reinterpret_cast<const Window*>(second));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         return onDestroy();
     default:

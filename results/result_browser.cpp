@@ -346,6 +346,8 @@ void showEntry(intptr_t entryId)
 intptr_t resultBrowserDialogProc(Window* dialog, Message message, WParam first, LParam second)
 {
     resultBrowser->dialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
@@ -353,11 +355,6 @@ intptr_t resultBrowserDialogProc(Window* dialog, Message message, WParam first, 
         return onNotify(reinterpret_cast<const input::NotifyHeader*>(second));
     case WM_COMMAND:
         return onCommand(dialog, lowWord(first));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         return onDestroy();
     default:

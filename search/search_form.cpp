@@ -231,6 +231,8 @@ void refreshRegionList(bool allRegions)
 intptr_t searchFormDialogProc(Window* dialog, Message message, WParam first, LParam second)
 {
     searchForm->dialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
@@ -242,11 +244,6 @@ intptr_t searchFormDialogProc(Window* dialog, Message message, WParam first, LPa
         return onDrawItem(reinterpret_cast<const DrawItem*>(second));
     case WM_CTLCOLORSTATIC:
         return onControlColour(reinterpret_cast<StaticColors*>(first), reinterpret_cast<const Window*>(second));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         return onDestroy();
     default:
