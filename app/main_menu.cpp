@@ -9,26 +9,19 @@
 #include "app/modules.h"
 #include "platform/input.h"
 #include "platform/surface.h"
+#include "resources/ids.h"
 #include "vinalis_settings.h"
 
 using namespace platform;
+using namespace ids::main_menu;
 
 namespace {
 
-constexpr int kMainMenuTemplate = 102;
-constexpr int kSearchFormTemplate = 126;
-constexpr int kGrapeTemplate = 128;
-constexpr int kTemperatureTemplate = 129;
-constexpr int kResultBrowserTemplate = 109;
-constexpr int kImprintTemplate = 132;
-constexpr int kHelpMenuTemplate = 136;
-
 constexpr uint32_t kMainMenuDialogFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
 
-// The search row's button; commands from it do not re-assert the full-screen state.
-constexpr int kSearchRowButton = 1006;
-
-constexpr int kRowButtons[] = {1006, 1048, 1049, 1050};
+// The white buttons behind the rows; commands from the search row's button
+// do not re-assert the full-screen state.
+constexpr int kRowButtons[] = {kSearchButton, kGrapesButton, kTemperatureButton, kBookmarksButton};
 
 enum class MenuAction { None, SearchForm, Grapes, Temperature, Bookmarks, Imprint, Help, Guide };
 
@@ -39,11 +32,14 @@ struct MenuCommand {
 
 // What each row, picture, label and link opens.
 constexpr MenuCommand kCommands[] = {
-    {1005, MenuAction::SearchForm},  {1006, MenuAction::SearchForm},  {1007, MenuAction::SearchForm},
-    {1008, MenuAction::Grapes},      {1048, MenuAction::Grapes},      {1051, MenuAction::Grapes},
-    {1009, MenuAction::Temperature}, {1049, MenuAction::Temperature}, {1052, MenuAction::Temperature},
-    {1010, MenuAction::Bookmarks},   {1050, MenuAction::Bookmarks},   {1053, MenuAction::Bookmarks},
-    {1023, MenuAction::Imprint},     {1025, MenuAction::Help},        {1026, MenuAction::Guide},
+    {kSearchPicture, MenuAction::SearchForm},       {kSearchButton, MenuAction::SearchForm},
+    {kSearchLabel, MenuAction::SearchForm},         {kGrapesLabel, MenuAction::Grapes},
+    {kGrapesButton, MenuAction::Grapes},            {kGrapesPicture, MenuAction::Grapes},
+    {kTemperatureLabel, MenuAction::Temperature},   {kTemperatureButton, MenuAction::Temperature},
+    {kTemperaturePicture, MenuAction::Temperature}, {kBookmarksLabel, MenuAction::Bookmarks},
+    {kBookmarksButton, MenuAction::Bookmarks},      {kBookmarksPicture, MenuAction::Bookmarks},
+    {kImprintLink, MenuAction::Imprint},            {kHelpLink, MenuAction::Help},
+    {kGuideLink, MenuAction::Guide},
 };
 
 MenuAction actionFor(int id)
@@ -73,24 +69,24 @@ void runAction(MenuAction action)
 {
     switch (action) {
     case MenuAction::SearchForm:
-        openScreen(kSearchFormTemplate, searchFormDialogProc);
+        openScreen(ids::search_form::kTemplate, searchFormDialogProc);
         break;
     case MenuAction::Grapes:
-        openScreen(kGrapeTemplate, grapeScreenDialogProc);
+        openScreen(ids::grape_screen::kTemplate, grapeScreenDialogProc);
         break;
     case MenuAction::Temperature:
-        openScreen(kTemperatureTemplate, temperatureDialogProc);
+        openScreen(ids::temperature_screen::kTemplate, temperatureDialogProc);
         break;
     case MenuAction::Bookmarks:
         // An empty statement tells the result browser to list the bookmarks.
         catalogConnection->queryBuffer[0] = 0;
-        openScreen(kResultBrowserTemplate, resultBrowserDialogProc);
+        openScreen(ids::result_browser::kTemplate, resultBrowserDialogProc);
         break;
     case MenuAction::Imprint:
-        openScreen(kImprintTemplate, imprintDialogProc);
+        openScreen(ids::imprint::kTemplate, imprintDialogProc);
         break;
     case MenuAction::Help:
-        openScreen(kHelpMenuTemplate, helpMenuDialogProc);
+        openScreen(ids::help_menu::kTemplate, helpMenuDialogProc);
         break;
     case MenuAction::Guide:
         openGuide();
@@ -100,15 +96,31 @@ void runAction(MenuAction action)
     }
 }
 
+// The text of the "FEHLER" box shown when the catalogue cannot be opened,
+// with this installation's support address and telephone number.
+Text catalogErrorText()
+{
+    Text text = u"Die Datenbank kann nicht geöffnet werden. ";
+    text += u"\n\r";
+    text += u"Kontaktieren Sie den Hotline Support unter ";
+    text += u"\n\r";
+    text += VINALIS_SUPPORT_URL;
+    text += u" oder ";
+    text += u"\n\r";
+    text += VINALIS_SUPPORT_PHONE;
+    text += u".";
+    return text;
+}
+
 intptr_t onInitDialog(Window* dialog)
 {
     catalogConnection->queryBuffer = new Char[kQueryBufferChars]();
     initDialog(dialog, kMainMenuDialogFlags);
 
     mainMenu->rowFont = createScreenFont(14, 700, u"Tahoma");
-    setControlFonts(dialog, mainMenu->rowFont, {1007, 1008, 1009, 1010});
+    setControlFonts(dialog, mainMenu->rowFont, {kSearchLabel, kGrapesLabel, kTemperatureLabel, kBookmarksLabel});
     mainMenu->footerFont = createScreenFont(13, 0, u"Tahoma");
-    setControlFonts(dialog, mainMenu->footerFont, {1023, 1025, 1026});
+    setControlFonts(dialog, mainMenu->footerFont, {kImprintLink, kHelpLink, kGuideLink});
 
     if (!openCatalog(*catalogConnection))
         messageBox(dialog, catalogErrorText(), u"FEHLER", MB_OK | MB_ICONINFORMATION);
@@ -123,7 +135,7 @@ intptr_t onCommand(Window* dialog, int id, int code)
         endDialog(dialog, 1);
         return 0;
     }
-    if (id != kSearchRowButton)
+    if (id != kSearchButton)
         reassertFullScreen();
     if (code != 0) {
         reassertFullScreen();
@@ -160,23 +172,13 @@ intptr_t onDestroy()
 
 } // namespace
 
-Text catalogErrorText()
-{
-    Text text = u"Die Datenbank kann nicht geöffnet werden. ";
-    text += u"\n\r";
-    text += u"Kontaktieren Sie den Hotline Support unter ";
-    text += u"\n\r";
-    text += VINALIS_SUPPORT_URL;
-    text += u" oder ";
-    text += u"\n\r";
-    text += VINALIS_SUPPORT_PHONE;
-    text += u".";
-    return text;
-}
-
 intptr_t mainMenuDialogProc(Window* dialog, Message message, WParam first, LParam second)
 {
     mainMenu->dialog = dialog;
+    if (sharedServices)
+        sharedServices->mainMenuDialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
@@ -184,11 +186,6 @@ intptr_t mainMenuDialogProc(Window* dialog, Message message, WParam first, LPara
         return onCommand(dialog, lowWord(first), highWord(first));
     case WM_DRAWITEM:
         return onDrawItem(reinterpret_cast<const DrawItem*>(second));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         return onDestroy();
     default:
@@ -199,6 +196,6 @@ intptr_t mainMenuDialogProc(Window* dialog, Message message, WParam first, LPara
 int entryFunction(ProgramInstance instance, ProgramInstance, const Char*, int)
 {
     mainMenu->instance = instance;
-    dialogBox(kMainMenuTemplate, nullptr, mainMenuDialogProc, 0);
+    dialogBox(kTemplate, nullptr, mainMenuDialogProc, 0);
     return 0;
 }

@@ -13,6 +13,7 @@ struct MainMenu {
     const platform::Font* rowFont = nullptr;    // bold font of the four row labels
     const platform::Font* footerFont = nullptr; // font of the links in the bottom line
 };
+extern MainMenu* mainMenu; // made and released by app/modules.cpp
 
 // The main menu's dialog procedure.
 intptr_t mainMenuDialogProc(platform::Window* dialog, platform::Message message, platform::WParam first,
@@ -23,7 +24,3 @@ intptr_t mainMenuDialogProc(platform::Window* dialog, platform::Message message,
 // ignored but for the instance.
 int entryFunction(ProgramInstance instance, ProgramInstance previousInstance, const platform::Char* commandLine,
                   int showCommand);
-
-// The text of the "FEHLER" box shown when the catalogue cannot be opened,
-// with this installation's support address and telephone number.
-platform::Text catalogErrorText();

@@ -38,6 +38,9 @@ void createModuleObjects()
     create(imprintScreen);
     create(mainMenu);
     create(searchForm);
+    // The search form shows its hits in the result browser; it is handed the
+    // browser's procedure here, so that search/ does not depend on results/.
+    searchForm->resultScreen = resultBrowserDialogProc;
     create(grapeScreen);
     create(resultBrowser);
     create(temperatureScreen);

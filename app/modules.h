@@ -1,30 +1,19 @@
 // app/modules.h: the module objects, one per screen module, alive from
 // before the entry function until the main menu releases them as it ends.
+// Each is declared in its own screen's header; this header gathers them all
+// for the main menu (and the tests and tools that drive the program), and
+// app/modules.cpp defines them and makes and releases them in their order.
 #pragma once
 
 #include "app/main_menu.h"
-#include "app/shared_services.h"
 #include "data/catalog_connection.h"
+#include "data/shared_services.h"
 #include "reference/grape_screen.h"
 #include "reference/help_pages.h"
 #include "reference/imprint_screen.h"
 #include "reference/temperature_screen.h"
 #include "results/result_browser.h"
 #include "search/search_form.h"
-
-extern CatalogConnection* catalogConnection;
-extern HelpMenu* helpMenu;
-extern HelpPage* bookmarksHelpPage;
-extern HelpPage* temperatureHelpPage;
-extern HelpPage* grapesHelpPage;
-extern HelpPage* winesHelpPage;
-extern ImprintScreen* imprintScreen;
-extern MainMenu* mainMenu;
-extern SearchForm* searchForm;
-extern GrapeScreen* grapeScreen;
-extern ResultBrowser* resultBrowser;
-extern TemperatureScreen* temperatureScreen;
-extern SharedServices* sharedServices;
 
 // Creates the module objects that do not exist, in their fixed order:
 // the catalogue connection first, the shared services last. Runs by static

@@ -27,11 +27,11 @@
 #include "platform/script/scenario.h"
 #include "platform/surface.h"
 #include "results/bookmarks.h"
-#include "results/query_text.h"
 #include "results/result_browser.h"
 #include "search/search_animation.h"
 #include "search/search_query.h"
 #include "reference/temperature_screen.h"
+#include "resources/ids.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -59,6 +59,7 @@
 extern char** environ;
 
 using namespace platform;
+using namespace ids::search_form;
 namespace fs = std::filesystem;
 
 namespace {
@@ -225,7 +226,7 @@ const std::vector<SearchCase> kSearchCases = {
     {"keyword", kTerm, false, false, {}},
     {"fulltext", kTerm, true, false, {}},
     {"country_region_quality", u"", false, true, {}},
-    {"colours_tastes", u"", false, false, {1015, 1016, 1037, 1038}},
+    {"colours_tastes", u"", false, false, {kRedBox, kRoseBox, kDryBox, kSweetBox}},
     {"no_hits", u"qxzyqx", false, false, {}},
     {"many_hits", u"er", false, false, {}},
 };
@@ -241,14 +242,15 @@ Text chosenRegion;
 void applyCase(SearchForm& form, const SearchCase& c)
 {
     Window* dialog = form.dialog;
-    for (int id : {1015, 1016, 1017, 1018, 1037, 1038, 1039, 1040, 1078, 1022})
+    for (int id : {kRedBox, kRoseBox, kWhiteBox, kBrownBox, kDryBox, kSweetBox, kMediumSweetBox, kSparklingBox,
+                   kFullTextBox, kOutstandingBox})
         setCheck(dialogItem(dialog, id), Check::Unchecked);
     for (int id : c.ticks)
         setCheck(dialogItem(dialog, id), Check::Checked);
-    setCheck(dialogItem(dialog, 1078), c.fullText ? Check::Checked : Check::Unchecked);
-    setWindowText(dialogItem(dialog, 1012), c.term);
-    Window* countries = dialogItem(dialog, 1013);
-    Window* regions = dialogItem(dialog, 1014);
+    setCheck(dialogItem(dialog, kFullTextBox), c.fullText ? Check::Checked : Check::Unchecked);
+    setWindowText(dialogItem(dialog, kTermField), c.term);
+    Window* countries = dialogItem(dialog, kCountryCombo);
+    Window* regions = dialogItem(dialog, kRegionCombo);
     form.qualityClass = 0;
     if (c.countryRegionQuality) {
         listSetCurrentSelection(countries, listFindExact(countries, u"Deutschland"));
@@ -283,19 +285,6 @@ std::string floorStatement(const SearchCase& c)
                "%') AND (((Qualitaet1 = 2) OR (Qualitaet2 = 2)) OR ((Qualitaet1 = 6) OR (Qualitaet2 = 6))))" +
                tail;
     return head + "((Rot > 0) OR (Rose > 0)) AND ((Trocken > 0) OR (Suess > 0))" + tail;
-}
-
-// The tree's five colour items, as showSearchResults makes them before it
-// calls fillResultTree.
-void freshTree(Window* tree)
-{
-    treeDeleteAllItems(tree);
-    resultBrowser->bookmarkRootItem = nullptr;
-    resultBrowser->redItem = treeInsertItem(tree, nullptr, u"Rot", 0);
-    resultBrowser->roseItem = treeInsertItem(tree, nullptr, u"Rosè", 0);
-    resultBrowser->whiteItem = treeInsertItem(tree, nullptr, u"Weiß", 0);
-    resultBrowser->brownItem = treeInsertItem(tree, nullptr, u"Braun", 0);
-    resultBrowser->keywordItem = treeInsertItem(tree, nullptr, u"Stichwort", 0);
 }
 
 // --- the plain scan -------------------------------------------------------------------
@@ -405,7 +394,7 @@ void registerSearch(int entries, const fs::path& file, PlainDb& plain, Window* t
         applyCase(*searchForm, c);
         buildSearchQuery(*searchForm);
         const std::string statement = utf8(queryText(*catalogConnection));
-        freshTree(tree);
+        startSearchTree(tree);
         int hits = 0;
         fillResultTree(*catalogConnection, tree, hits);
         const std::string floorSql = floorStatement(c);
@@ -425,7 +414,7 @@ void registerSearch(int entries, const fs::path& file, PlainDb& plain, Window* t
                                                applyCase(*searchForm, c);
                                                for (auto _ : state) {
                                                    buildSearchQuery(*searchForm);
-                                                   freshTree(tree);
+                                                   startSearchTree(tree);
                                                    int hitCount = 0;
                                                    fillResultTree(*catalogConnection, tree, hitCount);
                                                    benchmark::DoNotOptimize(hitCount);
@@ -496,14 +485,14 @@ void registerEntryAndBookmarks(int entries, PlainDb& plain)
                                            showEntry(bookmarked);
                                            Window* dialog = resultBrowser->dialog;
                                            for (auto _ : state) {
-                                               setWindowText(dialogItem(dialog, browser_control::kDescriptionEdit),
+                                               setWindowText(dialogItem(dialog, ids::result_browser::kDescriptionEdit),
                                                              u"Für den Sommer");
-                                               setWindowText(dialogItem(dialog, browser_control::kNoteEdit),
+                                               setWindowText(dialogItem(dialog, ids::result_browser::kNoteEdit),
                                                              u"Zwei Flaschen im Keller, eine für Gäste.");
-                                               setCheck(dialogItem(dialog, browser_control::kBookmarkBox),
+                                               setCheck(dialogItem(dialog, ids::result_browser::kBookmarkBox),
                                                         Check::Checked);
                                                saveBookmark();
-                                               setCheck(dialogItem(dialog, browser_control::kBookmarkBox),
+                                               setCheck(dialogItem(dialog, ids::result_browser::kBookmarkBox),
                                                         Check::Unchecked);
                                                toggleBookmark();
                                            }
@@ -563,7 +552,7 @@ void registerAnimationFrame(Dialog* form)
 
 void runTemperatureFrame(BenchHost& host, Window* owner, Collector& reporter)
 {
-    host.inLoop[129] = [&reporter](Dialog* dialog) {
+    host.inLoop[ids::temperature_screen::kTemplate] = [&reporter](Dialog* dialog) {
         timed(benchmark::RegisterBenchmark("frame/temperature_scroll", [dialog](benchmark::State& state) {
             for (auto _ : state) {
                 // A frame in the middle of an unroll: the scroll half open,
@@ -576,7 +565,7 @@ void runTemperatureFrame(BenchHost& host, Window* owner, Collector& reporter)
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::ClearRegisteredBenchmarks();
     };
-    dialogBox(129, owner, temperatureDialogProc, 0);
+    dialogBox(ids::temperature_screen::kTemplate, owner, temperatureDialogProc, 0);
 }
 
 void runSize(int entries, bool withFrames, Collector& reporter)
@@ -593,9 +582,9 @@ void runSize(int entries, bool withFrames, Collector& reporter)
     PlainDb plain(dir / "vinalis2008.cdb");
     std::shared_ptr<ScanTexts> texts;
 
-    host.inLoop[126] = [&](Dialog* form) {
-        host.inLoop[109] = [&](Dialog* browser) {
-            Window* tree = dialogItem(browser, browser_control::kTree);
+    host.inLoop[ids::search_form::kTemplate] = [&](Dialog* form) {
+        host.inLoop[ids::result_browser::kTemplate] = [&](Dialog* browser) {
+            Window* tree = dialogItem(browser, ids::result_browser::kTree);
             registerSearch(entries, dir / "vinalis2008.cdb", plain, tree);
             registerScan(entries, plain, texts);
             registerEntryAndBookmarks(entries, plain);
@@ -610,9 +599,9 @@ void runSize(int entries, bool withFrames, Collector& reporter)
         // An empty buffer opens the browser on the bookmark list; the
         // measured searches then fill its tree.
         catalogConnection->queryBuffer[0] = 0;
-        dialogBox(109, form, resultBrowserDialogProc, 0);
+        dialogBox(ids::result_browser::kTemplate, form, resultBrowserDialogProc, 0);
     };
-    dialogBox(126, nullptr, searchFormDialogProc, 0);
+    dialogBox(ids::search_form::kTemplate, nullptr, searchFormDialogProc, 0);
 
     closeCatalog(*catalogConnection);
     delete[] catalogConnection->queryBuffer;

@@ -9,11 +9,11 @@
 // both and opens the connection on the file anew.
 #include "data/catalog_connection.h"
 
+#include "data/text_codec.h"
 #include "platform/dialog.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <string>
+#include <vector>
 
 using platform::Char;
 using platform::CursorType;
@@ -48,20 +48,6 @@ bool created = false;
 // is not the catalogue.
 constexpr const char16_t* kCatalogTables[] = {u"vinalis", u"Land", u"Region", u"Lesezeichen",
                                               u"Rebsorten"};
-
-// The statement in queryBuffer, read up to its terminator and never past the
-// buffer's end. Empty when there is no buffer.
-Text queryText(const CatalogConnection& catalog)
-{
-    if (catalog.queryBuffer == nullptr) {
-        return {};
-    }
-    size_t length = 0;
-    while (length < static_cast<size_t>(kQueryBufferChars) && catalog.queryBuffer[length] != 0) {
-        ++length;
-    }
-    return Text(catalog.queryBuffer, length);
-}
 
 // Opens the shared recordset with the dynamic cursor and optimistic lock of
 // the three query operations; a failed open leaves it closed.
@@ -102,6 +88,33 @@ bool openCatalog(CatalogConnection& catalog)
             return false;
         }
     }
+    return true;
+}
+
+Text queryText(const CatalogConnection& catalog)
+{
+    if (catalog.queryBuffer == nullptr) {
+        return {};
+    }
+    size_t length = 0;
+    while (length < static_cast<size_t>(kQueryBufferChars) && catalog.queryBuffer[length] != 0) {
+        ++length;
+    }
+    return Text(catalog.queryBuffer, length);
+}
+
+bool putStatement(CatalogConnection& catalog, const Text& statement, size_t limit)
+{
+    if (catalog.queryBuffer == nullptr) {
+        return false;
+    }
+    limit = std::min(limit, static_cast<size_t>(kQueryBufferChars));
+    if (statement.size() + 1 > limit) {
+        catalog.queryBuffer[0] = 0;
+        return false;
+    }
+    std::copy(statement.begin(), statement.end(), catalog.queryBuffer);
+    catalog.queryBuffer[statement.size()] = 0;
     return true;
 }
 
@@ -147,16 +160,31 @@ bool fetchFirstValue(CatalogConnection& catalog, Char* destination, int capacity
     if (value.kind == platform::Value::Kind::Text) {
         text = value.text;
     } else if (value.kind == platform::Value::Kind::Integer) {
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%i", static_cast<int>(value.integer));
-        for (const char* p = digits; *p != 0; ++p) {
-            text += static_cast<Char>(*p);
-        }
+        text = decimalText(static_cast<int>(value.integer)); // the handheld's 32-bit integer
     }
     const size_t length = std::min(text.size(), static_cast<size_t>(capacity - 1));
     text.copy(destination, length);
     destination[length] = 0;
     return true;
+}
+
+bool fetchValue(CatalogConnection& catalog, const Text& statement, int capacity, Text& value)
+{
+    if (capacity < 1) {
+        return false;
+    }
+    // The destination starts with what the caller's text holds, so that a
+    // query without a row leaves it as it was, as fetchFirstValue promises.
+    std::vector<Char> destination(static_cast<size_t>(capacity), 0);
+    const size_t kept = std::min(value.size(), static_cast<size_t>(capacity - 1));
+    std::copy_n(value.begin(), kept, destination.begin());
+    if (!putStatement(catalog, statement)) {
+        value.resize(kept);
+        return false;
+    }
+    const bool ran = fetchFirstValue(catalog, destination.data(), capacity);
+    value = Text(destination.data());
+    return ran;
 }
 
 bool fillListFromQuery(CatalogConnection& catalog, platform::Window* comboBox)
@@ -180,6 +208,20 @@ bool fillListFromQuery(CatalogConnection& catalog, platform::Window* comboBox)
 platform::Recordset* catalogRecordset()
 {
     return theConnection().isOpen() ? &theRecordset() : nullptr;
+}
+
+platform::Recordset* openListQuery(CatalogConnection& catalog)
+{
+    platform::Recordset* recordset = catalogRecordset();
+    if (recordset == nullptr) {
+        return nullptr;
+    }
+    if (recordset->open(catalogDatabase(), queryText(catalog), CursorType::Static, LockType::ReadOnly,
+                        platform::kCommandUnknown) != DbResult::Ok) {
+        recordset->close();
+        return nullptr;
+    }
+    return recordset;
 }
 
 platform::Connection* catalogDatabase()

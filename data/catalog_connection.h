@@ -8,17 +8,18 @@
 #include "platform/database.h"
 #include "platform/window.h"
 
+#include <cstddef>
+
 constexpr int kQueryBufferChars = 5000;
-constexpr int kScratchTextChars = 104;
 extern const char16_t kCatalogFileName[]; // u"vinalis2008.cdb"
 
 struct CatalogConnection {
-    platform::Char scratchText[kScratchTextChars] = {};
     // The statement that the next query operation runs; allocated by the main
     // menu when it starts (kQueryBufferChars wide characters) and freed when
     // it ends. Null before and after.
     platform::Char* queryBuffer = nullptr;
 };
+extern CatalogConnection* catalogConnection; // made and released by app/modules.cpp
 
 // Opens the catalogue beside the program. True when the file was opened and
 // holds the catalogue's tables; a missing file, a folder of that name, an
@@ -29,6 +30,18 @@ struct CatalogConnection {
 bool openCatalog(CatalogConnection& catalog);
 // Closes and releases the connection and recordset; false when there was none.
 bool closeCatalog(CatalogConnection& catalog);
+
+// Writes statement into queryBuffer when it fits in limit characters
+// (terminator included; at most the buffer's size) and returns true. A longer
+// statement is never cut, since a cut could split a doubled quote and open or
+// close a literal elsewhere: the buffer is emptied instead, which every query
+// operation refuses, and the result is false. Nothing is written when there
+// is no queryBuffer.
+bool putStatement(CatalogConnection& catalog, const platform::Text& statement,
+                  size_t limit = kQueryBufferChars);
+// The statement now in queryBuffer, up to its terminator and never past the
+// buffer's end; empty when there is no buffer.
+platform::Text queryText(const CatalogConnection& catalog);
 // Runs a statement that returns no rows. Returns true when the engine refused
 // it (or there is no usable connection), false when it ran or the text was
 // empty (then nothing is sent to the engine).
@@ -40,6 +53,11 @@ bool executeStatement(CatalogConnection& catalog, const platform::Char* statemen
 // unchanged); true otherwise, also when there is no row (destination
 // unchanged). A capacity below 1 writes nothing.
 bool fetchFirstValue(CatalogConnection& catalog, platform::Char* destination, int capacity);
+// putStatement, then fetchFirstValue into value with that capacity. As with
+// fetchFirstValue, value keeps what it held (cut to the capacity) when the
+// statement finds no row or fails; false only when it could not be run.
+bool fetchValue(CatalogConnection& catalog, const platform::Text& statement, int capacity,
+                platform::Text& value);
 // Runs queryBuffer and adds the first column of every row that is a text to
 // the combo box, in row order (a sorted box sorts them). Neither empties the
 // box first nor unscrambles. False when the statement failed, or when there
@@ -53,6 +71,10 @@ bool fillListFromQuery(CatalogConnection& catalog, platform::Window* comboBox);
 // anew, it does not replace the objects).
 platform::Recordset* catalogRecordset();
 platform::Connection* catalogDatabase();
+// Opens the shared recordset on queryBuffer with a static, read-only cursor,
+// as the lists of hits and bookmarks read it. Null, with the recordset
+// closed, when the catalogue is not open or the statement cannot be opened.
+platform::Recordset* openListQuery(CatalogConnection& catalog);
 // How the last open of the shared recordset ended (a fault is told apart
 // from a refusal).
 platform::DbResult lastCatalogResult();

@@ -1,17 +1,23 @@
-// data/text_codec.cpp: the catalogue's text scramble and the doubling of
-// single quotes, on 16-bit text.
+// data/text_codec.cpp: the catalogue's text scramble, the doubling of
+// single quotes and decimal numbers, on 16-bit text.
 #include "data/text_codec.h"
 
 #include "vinalis_settings.h"
 
 #include <cstdint>
+#include <string>
 
 using platform::Char;
 using platform::Text;
 
 namespace {
 
-// The two constants are a setting of the installation; only their low 16 bits
+// The scramble works on each 16-bit character alone:
+// stored = ((clear XOR M) + A) mod 65536 and back
+// clear = ((stored - A) mod 65536) XOR M, with the addend A and the mask M
+// of this installation (VINALIS_SCRAMBLE_ADDEND, VINALIS_SCRAMBLE_MASK). A
+// catalogue written with one pair of constants can only be read with the
+// same pair. The two constants are a setting of the installation; only their low 16 bits
 // take part, as the scramble works on 16-bit characters.
 constexpr uint16_t kAddend = static_cast<uint16_t>(VINALIS_SCRAMBLE_ADDEND);
 constexpr uint16_t kMask = static_cast<uint16_t>(VINALIS_SCRAMBLE_MASK);
@@ -37,6 +43,8 @@ Char unscrambleChar(Char stored)
     return static_cast<Char>(static_cast<uint16_t>(stored - kAddend) ^ kMask);
 }
 
+// The length is taken once before the loop, so a character that turns into
+// zero on the way does not shorten the walk; the terminator is not touched.
 void scrambleText(Char* text)
 {
     if (text == nullptr) {
@@ -73,6 +81,8 @@ void unscrambleText(Text& text)
     }
 }
 
+// Each quote of the text as passed in is doubled exactly once; the text
+// grows by one character per quote, so no caller needs to reserve room.
 void doubleQuotes(Text& text)
 {
     size_t i = text.find(u'\'');
@@ -82,6 +92,14 @@ void doubleQuotes(Text& text)
     }
 }
 
+Text withDoubledQuotes(Text text)
+{
+    doubleQuotes(text);
+    return text;
+}
+
+// A null text or a capacity of 0 changes nothing and gives false; so does a
+// buffer in which no terminator is found within the capacity.
 bool doubleQuotes(Char* text, size_t capacity)
 {
     if (text == nullptr || capacity == 0) {
@@ -113,4 +131,10 @@ bool doubleQuotes(Char* text, size_t capacity)
         }
     }
     return true;
+}
+
+Text decimalText(int64_t number)
+{
+    const std::string digits = std::to_string(number);
+    return Text(digits.begin(), digits.end());
 }

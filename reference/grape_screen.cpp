@@ -8,24 +8,19 @@
 // shows its description, which the catalogue stores scrambled.
 #include "reference/grape_screen.h"
 
-#include "app/modules.h"
-#include "app/shared_services.h"
+#include "data/catalog_connection.h"
 #include "data/schema.h"
+#include "data/shared_services.h"
 #include "data/text_codec.h"
 #include "reference/text_rows.h"
+#include "resources/ids.h"
 
-#include <algorithm>
 #include <iterator>
 
 using namespace platform;
+using namespace ids::grape_screen;
 
 namespace {
-
-constexpr int kRedList = 1013;
-constexpr int kWhiteList = 1014;
-constexpr int kDescriptionField = 1047;
-constexpr int kIntroductionList = 1046;
-constexpr int kTitle = 1080;
 
 // The chosen name is read with at most this many characters.
 constexpr size_t kNameChars = 99;
@@ -87,23 +82,10 @@ constexpr const char16_t* kIntroduction[] = {
 };
 static_assert(std::size(kIntroduction) == 46, "the introduction has 46 lines");
 
-// Writes a statement into the shared query buffer. False, and nothing
-// written, when there is no buffer (the main menu allocates it) or the
-// statement does not fit it.
-bool setQuery(const Text& statement)
-{
-    Char* buffer = catalogConnection ? catalogConnection->queryBuffer : nullptr;
-    if (!buffer || statement.size() >= static_cast<size_t>(kQueryBufferChars))
-        return false;
-    std::copy(statement.begin(), statement.end(), buffer);
-    buffer[statement.size()] = 0;
-    return true;
-}
-
 void fillList(Window* dialog, int listId, const char16_t* query)
 {
     // A failed query leaves the list empty; nothing is reported.
-    if (setQuery(query))
+    if (catalogConnection && putStatement(*catalogConnection, query))
         fillListFromQuery(*catalogConnection, dialogItem(dialog, listId));
 }
 
@@ -132,7 +114,7 @@ Text descriptionOf(const Window* list)
     if (name.size() > kNameChars)
         name.resize(kNameChars);
     const Text statement = grapeDescriptionStatement(name);
-    if (statement.empty() || !setQuery(statement))
+    if (statement.empty() || !catalogConnection || !putStatement(*catalogConnection, statement))
         return Text();
 
     // Starts out empty, so a lookup without a row shows an empty field.
@@ -175,17 +157,12 @@ intptr_t onDestroy()
 
 } // namespace
 
-std::span<const char16_t* const> grapeIntroduction()
-{
-    return kIntroduction;
-}
-
+// The statement is refused rather than cut: a cut could split a doubled
+// quote and leave a different, valid statement.
 Text grapeDescriptionStatement(const Text& name)
 {
-    Text quoted = name;
-    doubleQuotes(quoted);
     Text statement = kDescriptionQueryHead;
-    statement += quoted;
+    statement += withDoubledQuotes(name);
     statement += kDescriptionQueryTail;
     if (statement.size() > static_cast<size_t>(kGrapeStatementChars))
         return Text();
@@ -195,16 +172,13 @@ Text grapeDescriptionStatement(const Text& name)
 intptr_t grapeScreenDialogProc(Window* dialog, Message message, WParam first, LParam)
 {
     grapeScreen->dialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
     case WM_COMMAND:
         return onCommand(dialog, lowWord(first), highWord(first));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         return onDestroy();
     default:

@@ -8,9 +8,9 @@
 // scrolled clear of the list's lower edge. The pages are data below.
 #include "reference/help_pages.h"
 
-#include "app/modules.h"
-#include "app/shared_services.h"
+#include "data/shared_services.h"
 #include "reference/text_rows.h"
+#include "resources/ids.h"
 
 #include <iterator>
 #include <span>
@@ -19,10 +19,10 @@ using namespace platform;
 
 namespace {
 
-constexpr int kHelpPageTemplate = 137;
-constexpr int kMenuTitle = 1058;
-constexpr int kPageTitle = 1057;
-constexpr int kPageRows = 1046;
+constexpr int kHelpPageTemplate = ids::help_page::kTemplate;
+constexpr int kMenuTitle = ids::help_menu::kTitle;
+constexpr int kPageTitle = ids::help_page::kTitle;
+constexpr int kPageRows = ids::help_page::kRows;
 
 // --- the page texts ---------------------------------------------------------
 
@@ -200,7 +200,8 @@ constexpr PageContent kWinesPage{u"Hilfe für 'Weine von A - Z'", 20, kWinesRows
 // --- the pages --------------------------------------------------------------
 
 // The dialog procedure that the four pages share; page is the page's
-// module object.
+// module object. A page neither re-asserts the full-screen state nor
+// touches the input panel.
 intptr_t helpPageProc(HelpPage* page, const PageContent& content, Window* dialog, Message message,
                       WParam first)
 {
@@ -235,10 +236,10 @@ struct MenuButton {
 
 // Which button opens which page.
 constexpr MenuButton kMenuButtons[] = {
-    {1006, bookmarksHelpProc},
-    {1026, temperatureHelpProc},
-    {1036, grapesHelpProc},
-    {1048, winesHelpProc},
+    {ids::help_menu::kBookmarksButton, bookmarksHelpProc},
+    {ids::help_menu::kTemperatureButton, temperatureHelpProc},
+    {ids::help_menu::kGrapesButton, grapesHelpProc},
+    {ids::help_menu::kWinesButton, winesHelpProc},
 };
 
 void runPage(Window* menu, int buttonId)
@@ -276,16 +277,13 @@ intptr_t onMenuCommand(Window* dialog, int id, int code)
 intptr_t helpMenuDialogProc(Window* dialog, Message message, WParam first, LParam)
 {
     helpMenu->dialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onMenuInit(dialog);
     case WM_COMMAND:
         return onMenuCommand(dialog, lowWord(first), highWord(first));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         releaseScreenFont(helpMenu->titleFont);
         helpMenu->dialog = nullptr;

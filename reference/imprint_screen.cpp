@@ -8,9 +8,9 @@
 // address below is made up for this edition.
 #include "reference/imprint_screen.h"
 
-#include "app/modules.h"
-#include "app/shared_services.h"
+#include "data/shared_services.h"
 #include "reference/text_rows.h"
+#include "resources/ids.h"
 
 #include <iterator>
 
@@ -18,8 +18,8 @@ using namespace platform;
 
 namespace {
 
-constexpr int kTitle = 1057;
-constexpr int kCredits = 1046;
+using ids::imprint::kCredits;
+using ids::imprint::kTitle;
 
 constexpr const char16_t* kCreditRows[] = {
     u"© 2008 Vinalis, eine Marke der",
@@ -76,16 +76,13 @@ intptr_t onCommand(Window* dialog, int id)
 intptr_t imprintDialogProc(Window* dialog, Message message, WParam first, LParam)
 {
     imprintScreen->dialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
     case WM_COMMAND:
         return onCommand(dialog, lowWord(first));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         releaseScreenFont(imprintScreen->titleFont);
         imprintScreen->dialog = nullptr;

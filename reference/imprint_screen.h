@@ -9,10 +9,9 @@ struct ImprintScreen {
     platform::Window* dialog = nullptr;        // the open dialog; null while none is open
     const platform::Font* titleFont = nullptr; // Tahoma 20 px bold, for the title 1057; only while open
 };
+extern ImprintScreen* imprintScreen; // made and released by app/modules.cpp
 
 // The dialog procedure of template 132. Opening fills the 28 credit rows;
-// OK ends the dialog with 1; every other command (a notification of the
-// list), size change, repaint and setting change re-asserts the main menu's
-// full-screen state. Returns 0 for every message.
+// OK ends the dialog with 1. Returns 0 for every message.
 intptr_t imprintDialogProc(platform::Window* dialog, platform::Message message, platform::WParam first,
                            platform::LParam second);

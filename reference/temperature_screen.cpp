@@ -25,27 +25,74 @@
 // instruction text.
 #include "reference/temperature_screen.h"
 
-#include "app/modules.h"
-#include "app/shared_services.h"
+#include "data/shared_services.h"
 #include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/surface.h"
+#include "resources/ids.h"
 
 #include <algorithm>
 
 using namespace platform;
 
+using namespace ids::temperature_screen;
+
 namespace {
 
-constexpr int kTitle = 1055;
-constexpr int kScrollText = 1056;
-constexpr int kThermometer = 1054;
-constexpr int kWineList = 1005;
+// The size of the text buffer, and how much of it one scroll text may use
+// (terminator included).
+constexpr int kTextBufferUnits = 4000;
+constexpr int kScrollTextUnits = 2000;
+
+// The animation's steps: 0 (closed) to 18 (fully open).
+constexpr int kLastScrollStep = 18;
+
+// The half-opening t of the scroll in pixels for each step. It grows slowly,
+// then fast, then slowly again; neighbouring steps differ by at most 7 px,
+// which the roll-up's erase bands (20 rows above, 10 below) rely on.
+constexpr int32_t scrollOffsets[kLastScrollStep + 1] = {-8, -7, -6, -4, -2, 1,  4,  8,  13, 19,
+                                                               25, 32, 39, 44, 47, 49, 50, 50, 50};
+
+// The wine list, in the order it is shown (not sorted), and the serving
+// temperature in degrees Celsius of each position, which becomes the level.
+// Position 0 is the empty entry; its temperature is not used (a choice of it
+// shows the instruction text).
+constexpr int kWineCount = 21;
+constexpr const char16_t* wineNames[kWineCount] = {
+    u"",
+    u"Alltagsrotweine",
+    u"Beaujolais",
+    u"Bordeaux",
+    u"Burgunder (rot)",
+    u"Burgunder (weiss)",
+    u"Champagner",
+    u"Chianti",
+    u"Côtes du Rhône",
+    u"Fino Sherry",
+    u"Lambrusco",
+    u"Madeira",
+    u"Rosé",
+    u"Rotweine, beste",
+    u"Rotweine, leicht",
+    u"Schaumweine",
+    u"Sherry",
+    u"Weißweine, süß",
+    u"Weißwein, trocken",
+    u"Weißburgunder",
+    u"Zinnfandel",
+};
+constexpr int32_t wineTemperatures[kWineCount] = {0,  13, 12, 17, 16, 14, 8,  15, 15, 8, 9,
+                                                         14, 9,  17, 12, 5,  8,  5,  8,  14, 15};
+
+// The string-table id of the text of each level 0 to 18. Levels 4 to 6 share
+// one text; levels 0 to 3 show the instruction text (id 1).
+constexpr int levelTextIds[kLastScrollStep + 1] = {1, 1, 1, 1, 15, 15, 15, 3, 14, 4,
+                                                          13, 5, 12, 11, 6, 10, 7, 8, 9};
 
 // The pictures of the scroll, all 160 px wide, drawn at x = 75.
-constexpr int kUpperRoll = 145;
-constexpr int kParchment = 146;
-constexpr int kLowerRoll = 144;
+constexpr int kUpperRoll = ids::bitmap::kUpperRoll;
+constexpr int kParchment = ids::bitmap::kParchment;
+constexpr int kLowerRoll = ids::bitmap::kLowerRoll;
 constexpr int kScrollLeft = 75;
 constexpr int kScrollWidth = 160;
 
@@ -75,6 +122,8 @@ constexpr int kInstructionText = 1;
 // stands for a brush.
 constexpr intptr_t kHollowBrush = 1;
 constexpr intptr_t kWhiteBrush = 2;
+
+void rollUpStep(Window* window, Message message, uintptr_t id, uint32_t time);
 
 // The open dialog's surface, or null when no dialog is open.
 Surface* dialogSurface()
@@ -228,6 +277,8 @@ int textIdForLevel(int32_t level)
     return levelTextIds[level];
 }
 
+// Rows 0 to 19 give 18, 20 to 33 give 17, each further 14 rows one less:
+// 202 to 215 give 4, 216 to 229 give 3, and every row from 230 on 2 or less.
 int32_t levelFromY(int32_t y)
 {
     return 18 - (y - 6) / 14;
@@ -252,6 +303,10 @@ ScrollGeometry scrollGeometry(int32_t step)
     return g;
 }
 
+namespace {
+
+// Draws the scroll for the current step onto the open dialog's surface: the
+// parchment's band, then the upper and the lower roll.
 void drawScroll()
 {
     Surface* surface = dialogSurface();
@@ -264,6 +319,10 @@ void drawScroll()
     surface->drawBitmap(kLowerRoll, kScrollLeft, g.lowerRollTop);
 }
 
+// Draws the text of the shown level (useShownLevel set) or of the target
+// level onto the scroll for the current step: loaded anew from the string
+// table into textBuffer, each line centred in the step's text box, clipped
+// to it, black on the parchment. At steps 0 to 3 the box is empty.
 void drawScrollText(bool useShownLevel)
 {
     Surface* surface = dialogSurface();
@@ -278,6 +337,11 @@ void drawScrollText(bool useShownLevel)
     surface->drawText(Text(s.textBuffer), g.textBox, s.scrollFont, kBlack, Background::Transparent, DT_CENTER);
 }
 
+// The roll-up's timer callback (the same timer as the unroll's, so starting
+// one replaces the other): it clears what the previous, larger frame left
+// above and below the scroll, draws it with the shown level's text and
+// closes it a step; after the frame of step 0 it takes the target from the
+// stylus row and starts unrolling.
 void rollUpStep(Window*, Message, uintptr_t, uint32_t)
 {
     Surface* surface = dialogSurface();
@@ -299,6 +363,8 @@ void rollUpStep(Window*, Message, uintptr_t, uint32_t)
     startAnimation(unrollStep);
 }
 
+} // namespace
+
 void unrollStep(Window*, Message, uintptr_t, uint32_t)
 {
     if (!dialogSurface())
@@ -318,6 +384,8 @@ void unrollStep(Window*, Message, uintptr_t, uint32_t)
 intptr_t temperatureDialogProc(Window* dialog, Message message, WParam first, LParam second)
 {
     temperatureScreen->dialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
@@ -327,11 +395,6 @@ intptr_t temperatureDialogProc(Window* dialog, Message message, WParam first, LP
         return onCommand(dialog, lowWord(first), highWord(first));
     case WM_CTLCOLORSTATIC:
         return onStaticColors(reinterpret_cast<StaticColors*>(first), reinterpret_cast<const Window*>(second));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         return onDestroy();
     default:

@@ -2,7 +2,7 @@
 // the reference screens (help pages, imprint, grape varieties).
 #include "reference/text_rows.h"
 
-#include "app/shared_services.h"
+#include "data/shared_services.h"
 
 using namespace platform;
 

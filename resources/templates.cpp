@@ -11,6 +11,7 @@
 // run time are given as null; texts that are empty in the template itself
 // are given as u"".
 #include "platform/resources.h"
+#include "resources/ids.h"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 namespace platform {
 namespace {
 
+using namespace ids;
 using enum ControlClass;
 using enum Initially;
 
@@ -33,147 +35,152 @@ constexpr uint32_t kTextView = ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCR
 
 // Main menu "Vinalis - Weinführer" (template 102).
 constexpr ControlTemplate kMainMenu[] = {
-    {1000, Static, u"VINALIS Weinführer", 0, {2, 1, 71, 8}, SS_LEFT, Shown},
-    {1005, Static, nullptr, 108, {2, 10, 21, 17}, kRowPicture, Shown},
-    {1007, Static, u"Weine von A - Z", 0, {25, 14, 50, 8}, SS_LEFT | SS_NOTIFY, Shown},
-    {1006, Button, nullptr, 0, {0, 10, 75, 17}, BS_OWNERDRAW, Shown},
-    {1051, Static, nullptr, 106, {2, 27, 21, 18}, kRowPicture, Shown},
-    {1052, Static, nullptr, 107, {2, 44, 21, 18}, kRowPicture, Shown},
-    {1053, Static, nullptr, 105, {2, 61, 21, 18}, kRowPicture, Shown},
-    {1008, Static, u"Rebsorten", 0, {25, 30, 50, 8}, SS_LEFT | SS_NOTIFY, Shown},
+    {main_menu::kTitle, Static, u"VINALIS Weinführer", 0, {2, 1, 71, 8}, SS_LEFT, Shown},
+    {main_menu::kSearchPicture, Static, nullptr, bitmap::kSearchRow, {2, 10, 21, 17}, kRowPicture, Shown},
+    {main_menu::kSearchLabel, Static, u"Weine von A - Z", 0, {25, 14, 50, 8}, SS_LEFT | SS_NOTIFY, Shown},
+    {main_menu::kSearchButton, Button, nullptr, 0, {0, 10, 75, 17}, BS_OWNERDRAW, Shown},
+    {main_menu::kGrapesPicture, Static, nullptr, bitmap::kGrapesRow, {2, 27, 21, 18}, kRowPicture, Shown},
+    {main_menu::kTemperaturePicture, Static, nullptr, bitmap::kTemperatureRow, {2, 44, 21, 18}, kRowPicture, Shown},
+    {main_menu::kBookmarksPicture, Static, nullptr, bitmap::kBookmarksRow, {2, 61, 21, 18}, kRowPicture, Shown},
+    {main_menu::kGrapesLabel, Static, u"Rebsorten", 0, {25, 30, 50, 8}, SS_LEFT | SS_NOTIFY, Shown},
     // A left-aligned static wraps its text, so this label takes two lines.
-    {1009, Static, u"Die richtige Temperatur", 0, {25, 48, 33, 13}, SS_LEFT | SS_NOTIFY, Shown},
-    {1010, Static, u"Lesezeichen", 0, {25, 64, 50, 8}, SS_LEFT | SS_NOTIFY, Shown},
-    {1026, Static, u"Ratgeber", 0, {4, 80, 17, 8}, SS_LEFT | SS_NOTIFY, Shown},
-    {1023, Static, u"Impressum", 0, {21, 80, 18, 8}, SS_LEFT | SS_NOTIFY, Shown},
-    {1025, Static, u"Hilfe", 0, {64, 80, 11, 8}, SS_LEFT | SS_NOTIFY, Shown},
-    {1048, Button, nullptr, 0, {0, 27, 75, 17}, BS_OWNERDRAW, Shown},
-    {1049, Button, nullptr, 0, {0, 44, 75, 17}, BS_OWNERDRAW, Shown},
-    {1050, Button, nullptr, 0, {0, 61, 75, 17}, BS_OWNERDRAW, Shown},
+    {main_menu::kTemperatureLabel, Static, u"Die richtige Temperatur", 0, {25, 48, 33, 13}, SS_LEFT | SS_NOTIFY, Shown},
+    {main_menu::kBookmarksLabel, Static, u"Lesezeichen", 0, {25, 64, 50, 8}, SS_LEFT | SS_NOTIFY, Shown},
+    {main_menu::kGuideLink, Static, u"Ratgeber", 0, {4, 80, 17, 8}, SS_LEFT | SS_NOTIFY, Shown},
+    {main_menu::kImprintLink, Static, u"Impressum", 0, {21, 80, 18, 8}, SS_LEFT | SS_NOTIFY, Shown},
+    {main_menu::kHelpLink, Static, u"Hilfe", 0, {64, 80, 11, 8}, SS_LEFT | SS_NOTIFY, Shown},
+    {main_menu::kGrapesButton, Button, nullptr, 0, {0, 27, 75, 17}, BS_OWNERDRAW, Shown},
+    {main_menu::kTemperatureButton, Button, nullptr, 0, {0, 44, 75, 17}, BS_OWNERDRAW, Shown},
+    {main_menu::kBookmarksButton, Button, nullptr, 0, {0, 61, 75, 17}, BS_OWNERDRAW, Shown},
 };
 
 // Result browser "Vinalis - Suchergebnis" (template 109).
 constexpr ControlTemplate kResultBrowser[] = {
-    {1064, Edit, u"", 0, {2, 67, 153, 12}, kLineEdit, Hidden},
-    {1065, Edit, u"", 0, {2, 81, 153, 46}, kLineEdit, Hidden},
-    {1067, CheckBox, u"Lesezeichen setzen", 0, {10, 128, 91, 10}, BS_AUTOCHECKBOX, Hidden},
-    {1066, Button, u"Speichern", 0, {101, 128, 46, 11}, BS_PUSHBUTTON, Hidden},
-    {1001, TreeView, u"Tree1", 0, {2, 2, 153, 54},
+    {result_browser::kDescriptionEdit, Edit, u"", 0, {2, 67, 153, 12}, kLineEdit, Hidden},
+    {result_browser::kNoteEdit, Edit, u"", 0, {2, 81, 153, 46}, kLineEdit, Hidden},
+    {result_browser::kBookmarkBox, CheckBox, u"Lesezeichen setzen", 0, {10, 128, 91, 10}, BS_AUTOCHECKBOX, Hidden},
+    {result_browser::kSaveButton, Button, u"Speichern", 0, {101, 128, 46, 11}, BS_PUSHBUTTON, Hidden},
+    {result_browser::kTree, TreeView, u"Tree1", 0, {2, 2, 153, 54},
      WS_BORDER | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS, Shown},
-    {1034, Edit, u"", 0, {2, 66, 153, 75}, kTextView, Shown},
-    {1035, Edit, u"", 0, {2, 67, 153, 74}, kTextView, Shown},
-    {1002, TabControl, u"Tab1", 0, {2, 141, 153, 11}, TCS_BOTTOM | TCS_RAGGEDRIGHT, Shown},
-    {1045, Static, u"", 0, {2, 56, 153, 10}, SS_LEFT, Shown},
+    {result_browser::kInfoView, Edit, u"", 0, {2, 66, 153, 75}, kTextView, Shown},
+    {result_browser::kVintageView, Edit, u"", 0, {2, 67, 153, 74}, kTextView, Shown},
+    {result_browser::kTabs, TabControl, u"Tab1", 0, {2, 141, 153, 11}, TCS_BOTTOM | TCS_RAGGEDRIGHT, Shown},
+    {result_browser::kHeading, Static, u"", 0, {2, 56, 153, 10}, SS_LEFT, Shown},
 };
 
 // Search form "Weine von A - Z" (template 126). The check boxes are 10 x 10
 // units, which hides their own texts; the statics beside them carry the names.
 constexpr ControlTemplate kSearchForm[] = {
-    {1075, Static, nullptr, 148, {27, 72, 107, 66}, SS_BITMAP | WS_BORDER, Hidden},
-    {1011, Button, u"Suche starten", 0, {4, 151, 58, 12}, BS_PUSHBUTTON, Shown},
-    {1000, Static, u"Weine von A - Z", 0, {4, 0, 150, 12}, SS_CENTER, Shown},
-    {1010, Static, u"Volltext:", 0, {2, 13, 46, 8}, SS_RIGHT, Hidden},
-    {1078, CheckBox, u"Volltextsuche aktivieren", 0, {57, 12, 96, 12}, BS_AUTOCHECKBOX, Shown},
-    {1012, Edit, nullptr, 0, {57, 24, 97, 12}, kLineEdit, Shown},
-    {1007, Static, u"Suchbegriff:", 0, {4, 28, 46, 8}, SS_RIGHT, Shown},
-    {1008, Static, u"Land:", 0, {4, 41, 46, 11}, SS_RIGHT, Shown},
-    {1009, Static, u"Region:", 0, {4, 54, 46, 9}, SS_RIGHT, Shown},
-    {1013, ComboBox, nullptr, 0, {57, 38, 97, 66}, CBS_DROPDOWNLIST | WS_VSCROLL, Shown},
-    {1014, ComboBox, nullptr, 0, {57, 52, 97, 80}, CBS_DROPDOWNLIST | WS_VSCROLL, Shown},
-    {1015, CheckBox, u"Rot", 0, {13, 71, 10, 10}, BS_AUTOCHECKBOX, Shown},
-    {1016, CheckBox, u"Rosè", 0, {47, 71, 10, 10}, BS_AUTOCHECKBOX, Shown},
-    {1017, CheckBox, u"Weiß", 0, {79, 71, 10, 10}, BS_AUTOCHECKBOX, Shown},
-    {1018, CheckBox, u"Braun", 0, {113, 71, 10, 10}, BS_AUTOCHECKBOX, Shown},
-    {1037, CheckBox, u"Trocken", 0, {29, 86, 10, 10}, BS_AUTOCHECKBOX, Shown},
-    {1038, CheckBox, u"Süß", 0, {29, 102, 10, 10}, BS_AUTOCHECKBOX, Shown},
-    {1039, CheckBox, u"Lieblich", 0, {95, 86, 10, 10}, BS_AUTOCHECKBOX, Shown},
-    {1040, CheckBox, u"Schäumend", 0, {95, 102, 10, 10}, BS_AUTOCHECKBOX, Shown},
-    {1019, Static, u"Qualität:", 0, {5, 126, 33, 8}, SS_LEFT, Shown},
-    {1029, Static, u"Rot", 0, {27, 71, 25, 8}, SS_LEFT, Shown},
-    {1030, Static, u"Rosè", 0, {59, 71, 25, 8}, SS_LEFT, Shown},
-    {1031, Static, u"Weiß", 0, {93, 71, 25, 8}, SS_LEFT, Shown},
-    {1032, Static, u"Braun", 0, {127, 71, 20, 8}, SS_LEFT, Shown},
-    {1041, Static, u"Trocken", 0, {43, 86, 38, 8}, SS_LEFT, Shown},
-    {1042, Static, u"Lieblich", 0, {109, 86, 38, 8}, SS_LEFT, Shown},
-    {1043, Static, u"Süß", 0, {43, 102, 38, 8}, SS_LEFT, Shown},
-    {1044, Static, u"Schäumend", 0, {109, 102, 38, 8}, SS_LEFT, Shown},
-    {1028, Static, u"bes.gut", 0, {127, 127, 25, 8}, SS_LEFT, Shown},
+    {search_form::kAnimation, Static, nullptr, bitmap::kFirstAnimationFrame, {27, 72, 107, 66},
+     SS_BITMAP | WS_BORDER, Hidden},
+    {search_form::kSearchButton, Button, u"Suche starten", 0, {4, 151, 58, 12}, BS_PUSHBUTTON, Shown},
+    {search_form::kTitle, Static, u"Weine von A - Z", 0, {4, 0, 150, 12}, SS_CENTER, Shown},
+    {search_form::kFullTextLabel, Static, u"Volltext:", 0, {2, 13, 46, 8}, SS_RIGHT, Hidden},
+    {search_form::kFullTextBox, CheckBox, u"Volltextsuche aktivieren", 0, {57, 12, 96, 12}, BS_AUTOCHECKBOX, Shown},
+    {search_form::kTermField, Edit, nullptr, 0, {57, 24, 97, 12}, kLineEdit, Shown},
+    {search_form::kTermLabel, Static, u"Suchbegriff:", 0, {4, 28, 46, 8}, SS_RIGHT, Shown},
+    {search_form::kCountryLabel, Static, u"Land:", 0, {4, 41, 46, 11}, SS_RIGHT, Shown},
+    {search_form::kRegionLabel, Static, u"Region:", 0, {4, 54, 46, 9}, SS_RIGHT, Shown},
+    {search_form::kCountryCombo, ComboBox, nullptr, 0, {57, 38, 97, 66}, CBS_DROPDOWNLIST | WS_VSCROLL, Shown},
+    {search_form::kRegionCombo, ComboBox, nullptr, 0, {57, 52, 97, 80}, CBS_DROPDOWNLIST | WS_VSCROLL, Shown},
+    {search_form::kRedBox, CheckBox, u"Rot", 0, {13, 71, 10, 10}, BS_AUTOCHECKBOX, Shown},
+    {search_form::kRoseBox, CheckBox, u"Rosè", 0, {47, 71, 10, 10}, BS_AUTOCHECKBOX, Shown},
+    {search_form::kWhiteBox, CheckBox, u"Weiß", 0, {79, 71, 10, 10}, BS_AUTOCHECKBOX, Shown},
+    {search_form::kBrownBox, CheckBox, u"Braun", 0, {113, 71, 10, 10}, BS_AUTOCHECKBOX, Shown},
+    {search_form::kDryBox, CheckBox, u"Trocken", 0, {29, 86, 10, 10}, BS_AUTOCHECKBOX, Shown},
+    {search_form::kSweetBox, CheckBox, u"Süß", 0, {29, 102, 10, 10}, BS_AUTOCHECKBOX, Shown},
+    {search_form::kMediumSweetBox, CheckBox, u"Lieblich", 0, {95, 86, 10, 10}, BS_AUTOCHECKBOX, Shown},
+    {search_form::kSparklingBox, CheckBox, u"Schäumend", 0, {95, 102, 10, 10}, BS_AUTOCHECKBOX, Shown},
+    {search_form::kQualityCaption, Static, u"Qualität:", 0, {5, 126, 33, 8}, SS_LEFT, Shown},
+    {search_form::kRedLabel, Static, u"Rot", 0, {27, 71, 25, 8}, SS_LEFT, Shown},
+    {search_form::kRoseLabel, Static, u"Rosè", 0, {59, 71, 25, 8}, SS_LEFT, Shown},
+    {search_form::kWhiteLabel, Static, u"Weiß", 0, {93, 71, 25, 8}, SS_LEFT, Shown},
+    {search_form::kBrownLabel, Static, u"Braun", 0, {127, 71, 20, 8}, SS_LEFT, Shown},
+    {search_form::kDryLabel, Static, u"Trocken", 0, {43, 86, 38, 8}, SS_LEFT, Shown},
+    {search_form::kMediumSweetLabel, Static, u"Lieblich", 0, {109, 86, 38, 8}, SS_LEFT, Shown},
+    {search_form::kSweetLabel, Static, u"Süß", 0, {43, 102, 38, 8}, SS_LEFT, Shown},
+    {search_form::kSparklingLabel, Static, u"Schäumend", 0, {109, 102, 38, 8}, SS_LEFT, Shown},
+    {search_form::kOutstandingLabel, Static, u"bes.gut", 0, {127, 127, 25, 8}, SS_LEFT, Shown},
     // The quality slider: five positions, 0 "egal" to 4 "erstklassig (****)".
-    {1021, ScrollBar, nullptr, 0, {39, 124, 69, 8}, SBS_HORZ, Shown},
-    {1022, CheckBox, nullptr, 0, {113, 127, 10, 10}, BS_AUTOCHECKBOX, Shown},
-    {1027, Static, u"kurz Beschreibung", 0, {10, 134, 98, 8}, SS_RIGHT, Shown},
+    {search_form::kQualitySlider, ScrollBar, nullptr, 0, {39, 124, 69, 8}, SBS_HORZ, Shown},
+    {search_form::kOutstandingBox, CheckBox, nullptr, 0, {113, 127, 10, 10}, BS_AUTOCHECKBOX, Shown},
+    {search_form::kQualityLabel, Static, u"kurz Beschreibung", 0, {10, 134, 98, 8}, SS_RIGHT, Shown},
     // The coloured panels of the colour, quality and taste groups, painted by
     // the form behind the controls that they frame.
-    {1006, Button, nullptr, 0, {4, 67, 150, 17}, BS_OWNERDRAW, Shown},
-    {1026, Button, nullptr, 0, {4, 117, 150, 28}, BS_OWNERDRAW, Shown},
-    {1036, Button, nullptr, 0, {4, 83, 150, 40}, BS_OWNERDRAW, Shown},
+    {search_form::kColourPanel, Button, nullptr, 0, {4, 67, 150, 17}, BS_OWNERDRAW, Shown},
+    {search_form::kQualityPanel, Button, nullptr, 0, {4, 117, 150, 28}, BS_OWNERDRAW, Shown},
+    {search_form::kTastePanel, Button, nullptr, 0, {4, 83, 150, 40}, BS_OWNERDRAW, Shown},
 };
 
 // Grape varieties "Rebsorten" (template 128).
 constexpr ControlTemplate kGrapeVarieties[] = {
-    {1007, Static, u"ROTWEIN:", 0, {4, 77, 71, 8}, SS_LEFT, Shown},
-    {1008, Static, u"WEISSWEIN", 0, {81, 76, 74, 8}, SS_LEFT, Shown},
-    {1013, ComboBox, nullptr, 0, {3, 87, 76, 78}, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, Shown},
-    {1014, ComboBox, nullptr, 0, {81, 87, 76, 78}, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, Shown},
-    {1047, Edit, nullptr, 0, {2, 103, 155, 54}, kTextView, Shown},
+    {grape_screen::kRedCaption, Static, u"ROTWEIN:", 0, {4, 77, 71, 8}, SS_LEFT, Shown},
+    {grape_screen::kWhiteCaption, Static, u"WEISSWEIN", 0, {81, 76, 74, 8}, SS_LEFT, Shown},
+    {grape_screen::kRedList, ComboBox, nullptr, 0, {3, 87, 76, 78}, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, Shown},
+    {grape_screen::kWhiteList, ComboBox, nullptr, 0, {81, 87, 76, 78}, CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, Shown},
+    {grape_screen::kDescriptionField, Edit, nullptr, 0, {2, 103, 155, 54}, kTextView, Shown},
     // The introduction: one row per printed line, which the user only scrolls.
-    {1046, ListBox, nullptr, 0, {2, 20, 155, 53}, LBS_NOSEL | WS_VSCROLL | WS_BORDER, Shown},
-    {1080, Static, u"Rebsorten", 0, {0, 1, 157, 14}, SS_CENTER, Shown},
+    {grape_screen::kIntroductionList, ListBox, nullptr, 0, {2, 20, 155, 53}, LBS_NOSEL | WS_VSCROLL | WS_BORDER, Shown},
+    {grape_screen::kTitle, Static, u"Rebsorten", 0, {0, 1, 157, 14}, SS_CENTER, Shown},
 };
 
 // Serving temperature "Die richtige Temperatur" (template 129). The text and
 // the three scroll pictures stay hidden: the screen paints the scroll itself.
 constexpr ControlTemplate kServingTemperature[] = {
-    {1056, Static, u"", 0, {65, 47, 74, 76}, SS_LEFT, Hidden},
-    {1072, Static, nullptr, 145, {49, 34, 107, 14}, SS_BITMAP, Hidden},
-    {1073, Static, nullptr, 146, {49, 48, 107, 76}, SS_BITMAP, Hidden},
-    {1074, Static, nullptr, 144, {49, 123, 107, 15}, SS_BITMAP, Hidden},
+    {temperature_screen::kScrollText, Static, u"", 0, {65, 47, 74, 76}, SS_LEFT, Hidden},
+    {temperature_screen::kUpperRollPicture, Static, nullptr, bitmap::kUpperRoll, {49, 34, 107, 14}, SS_BITMAP, Hidden},
+    {temperature_screen::kParchmentPicture, Static, nullptr, bitmap::kParchment, {49, 48, 107, 76}, SS_BITMAP, Hidden},
+    {temperature_screen::kLowerRollPicture, Static, nullptr, bitmap::kLowerRoll, {49, 123, 107, 15}, SS_BITMAP, Hidden},
     // The thermometer: a tap on it picks the band under the stylus.
-    {1054, Static, nullptr, 131, {6, 6, 39, 138}, SS_BITMAP | SS_NOTIFY, Shown},
-    {1055, Static, u"Die richtige Temperatur", 0, {48, 0, 108, 25}, SS_CENTER, Shown},
-    {1005, ComboBox, nullptr, 0, {87, 137, 69, 45}, CBS_DROPDOWNLIST | WS_VSCROLL, Shown},
-    {1080, Static, u"Nach\n\rWeinsorte:", 0, {51, 132, 40, 15}, SS_LEFT, Shown},
+    {temperature_screen::kThermometer, Static, nullptr, bitmap::kThermometer, {6, 6, 39, 138},
+     SS_BITMAP | SS_NOTIFY, Shown},
+    {temperature_screen::kTitle, Static, u"Die richtige Temperatur", 0, {48, 0, 108, 25}, SS_CENTER, Shown},
+    {temperature_screen::kWineList, ComboBox, nullptr, 0, {87, 137, 69, 45}, CBS_DROPDOWNLIST | WS_VSCROLL, Shown},
+    {temperature_screen::kListCaption, Static, u"Nach\n\rWeinsorte:", 0, {51, 132, 40, 15}, SS_LEFT, Shown},
 };
 
 // Imprint "Impressum" (template 132). The logo strip is wider than the screen;
 // its right part lies outside the dialog.
 constexpr ControlTemplate kImprint[] = {
-    {1057, Static, u"IMPRESSUM", 0, {0, 5, 157, 19}, SS_CENTER, Shown},
-    {1046, ListBox, nullptr, 0, {2, 25, 155, 91},
+    {imprint::kTitle, Static, u"IMPRESSUM", 0, {0, 5, 157, 19}, SS_CENTER, Shown},
+    {imprint::kCredits, ListBox, nullptr, 0, {2, 25, 155, 91},
      WS_BORDER | WS_VSCROLL | LBS_DISABLENOSCROLL | LBS_NOSEL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, Shown},
-    {-1, Static, nullptr, 134, {0, 132, 183, 32}, SS_BITMAP, Shown},
+    {kNoId, Static, nullptr, bitmap::kLogoStrip, {0, 132, 183, 32}, SS_BITMAP, Shown},
 };
 
 // Help menu "Vinalis - Hilfe" (template 136). On the screen the buttons stand
 // from top to bottom in the order of the main menu's rows.
 constexpr ControlTemplate kHelpMenu[] = {
-    {1006, Button, u"Hilfe zu \"Lesezeichen\"", 0, {20, 92, 114, 13}, BS_PUSHBUTTON, Shown},
-    {1026, Button, u"Hilfe zu \"Die richtige Temperatur\"", 0, {20, 71, 114, 13}, BS_PUSHBUTTON, Shown},
-    {1036, Button, u"Hilfe zu Rebsorten", 0, {20, 49, 114, 13}, BS_PUSHBUTTON, Shown},
-    {1048, Button, u"Hilfe für Weine von A - Z", 0, {20, 28, 114, 13}, BS_PUSHBUTTON, Shown},
-    {1058, Static, u"Hilfe", 0, {3, 3, 147, 13}, SS_CENTER, Shown},
+    {help_menu::kBookmarksButton, Button, u"Hilfe zu \"Lesezeichen\"", 0, {20, 92, 114, 13}, BS_PUSHBUTTON, Shown},
+    {help_menu::kTemperatureButton, Button, u"Hilfe zu \"Die richtige Temperatur\"", 0, {20, 71, 114, 13},
+     BS_PUSHBUTTON, Shown},
+    {help_menu::kGrapesButton, Button, u"Hilfe zu Rebsorten", 0, {20, 49, 114, 13}, BS_PUSHBUTTON, Shown},
+    {help_menu::kWinesButton, Button, u"Hilfe für Weine von A - Z", 0, {20, 28, 114, 13}, BS_PUSHBUTTON, Shown},
+    {help_menu::kTitle, Static, u"Hilfe", 0, {3, 3, 147, 13}, SS_CENTER, Shown},
 };
 
 // Help page "Vinalis - Hilfe" (template 137), shared by the four help pages;
 // each page sets its title and fills the rows when it opens.
 constexpr ControlTemplate kHelpPage[] = {
-    {1057, Static, nullptr, 0, {3, 6, 151, 13}, SS_CENTER, Shown},
-    {1046, ListBox, nullptr, 0, {3, 23, 154, 126}, WS_BORDER | WS_VSCROLL, Shown},
+    {help_page::kTitle, Static, nullptr, 0, {3, 6, 151, 13}, SS_CENTER, Shown},
+    {help_page::kRows, ListBox, nullptr, 0, {3, 23, 154, 126}, WS_BORDER | WS_VSCROLL, Shown},
 };
 
 // Every template, in id order (allTemplates() promises that order).
 constexpr DialogTemplate kTemplates[] = {
-    {102, u"Vinalis - Weinführer", u"Tahoma", 16, {0, 0, 77, 91},
+    {main_menu::kTemplate, u"Vinalis - Weinführer", u"Tahoma", 16, {0, 0, 77, 91},
      WS_POPUP | WS_CAPTION | DS_MODALFRAME, kMainMenu},
-    {109, u"Vinalis - Suchergebnis", u"Tahoma", 8, {0, 0, 157, 159}, kFullScreenPopup, kResultBrowser},
+    {result_browser::kTemplate, u"Vinalis - Suchergebnis", u"Tahoma", 8, {0, 0, 157, 159}, kFullScreenPopup,
+     kResultBrowser},
     // The search form's and the grape screen's sizes are ours: large enough
     // for their controls, small enough to map without being scaled down.
-    {126, u"Vinalis Weinsuche", u"Tahoma", 8, {0, 0, 157, 164}, WS_POPUP | WS_CAPTION, kSearchForm},
-    {128, u"Rebsorten", u"Tahoma", 8, {0, 0, 157, 160}, WS_POPUP | WS_CAPTION, kGrapeVarieties},
-    {129, u"Die richtige Temperatur", u"Tahoma", 8, {0, 0, 157, 157}, kFullScreenPopup, kServingTemperature},
-    {132, u"Impressum", u"Tahoma", 8, {0, 0, 157, 165}, kFullScreenPopup, kImprint},
-    {136, u"Vinalis - Hilfe", u"MS Sans Serif", 8, {3, 1, 155, 148}, kFullScreenPopup, kHelpMenu},
-    {137, u"Vinalis - Hilfe", u"MS Sans Serif", 8, {3, 1, 160, 149}, kFullScreenPopup, kHelpPage},
+    {search_form::kTemplate, u"Vinalis Weinsuche", u"Tahoma", 8, {0, 0, 157, 164}, WS_POPUP | WS_CAPTION, kSearchForm},
+    {grape_screen::kTemplate, u"Rebsorten", u"Tahoma", 8, {0, 0, 157, 160}, WS_POPUP | WS_CAPTION, kGrapeVarieties},
+    {temperature_screen::kTemplate, u"Die richtige Temperatur", u"Tahoma", 8, {0, 0, 157, 157}, kFullScreenPopup,
+     kServingTemperature},
+    {imprint::kTemplate, u"Impressum", u"Tahoma", 8, {0, 0, 157, 165}, kFullScreenPopup, kImprint},
+    {help_menu::kTemplate, u"Vinalis - Hilfe", u"MS Sans Serif", 8, {3, 1, 155, 148}, kFullScreenPopup, kHelpMenu},
+    {help_page::kTemplate, u"Vinalis - Hilfe", u"MS Sans Serif", 8, {3, 1, 160, 149}, kFullScreenPopup, kHelpPage},
 };
 
 constexpr bool inIdOrder()

@@ -9,18 +9,21 @@
 // was saved only after the statements have worked.
 #include "results/bookmarks.h"
 
-#include "app/modules.h"
 #include "data/schema.h"
 #include "data/text_codec.h"
 #include "platform/dialog.h"
-#include "results/query_text.h"
+#include "resources/ids.h"
 #include "results/result_browser.h"
 
 using namespace platform;
-using namespace browser_control;
+using namespace ids::result_browser;
 namespace bookmark = schema::bookmark;
 
 namespace {
+
+// The most characters of the description and of the note that are taken
+// from their edits and stored.
+constexpr int kBookmarkTextChars = 499;
 
 constexpr char16_t kBookmarkRootText[] = u"Lesezeichen";
 constexpr char16_t kBookmarkModeBoxLabel[] = u"Lesezeichen löschen";
@@ -42,7 +45,7 @@ constexpr int kIdChars = 100;
 
 Window* control(int id)
 {
-    return dialogItem(resultBrowser->dialog, id);
+    return browserControl(id);
 }
 
 // An edit's text as the bookmark takes it: at most 499 characters, and
@@ -88,15 +91,34 @@ bool deleteBookmark(CatalogConnection& catalog, const Text& entryId)
     return isDecimalId(entryId) && run(catalog, u"DELETE FROM Lesezeichen WHERE id_vinalis = " + entryId);
 }
 
+// Runs the statement in queryBuffer and appends one child of the bookmark
+// root per row, in the table's order: the description (empty when null) as
+// text, the entry's ID (0 when it is not an integer) as item data. False when
+// the statement cannot be opened, true otherwise (also without rows).
+bool fillBookmarkTree(CatalogConnection& catalog, Window* tree)
+{
+    Recordset* recordset = openListQuery(catalog);
+    if (recordset == nullptr) {
+        return false;
+    }
+    for (; !recordset->isEof(); recordset->moveNext()) {
+        const Value description = recordset->value(bookmark::kDescription);
+        const Value id = recordset->value(bookmark::kEntryId);
+        const Text text = description.kind == Value::Kind::Text ? description.text : Text();
+        treeInsertItem(tree, resultBrowser->bookmarkRootItem, text,
+                       id.kind == Value::Kind::Integer ? id.integer : 0);
+    }
+    recordset->close();
+    return true;
+}
+
 // The tree as the bookmark list: the top-level item "Lesezeichen" and its
 // children. The colour items of a search are gone with the rest.
 void listBookmarks(Window* tree)
 {
-    treeDeleteAllItems(tree);
-    resultBrowser->redItem = resultBrowser->whiteItem = resultBrowser->roseItem = nullptr;
-    resultBrowser->brownItem = resultBrowser->keywordItem = nullptr;
-    resultBrowser->bookmarkRootItem = treeInsertItem(tree, nullptr, kBookmarkRootText, 0);
-    setQueryText(*catalogConnection, u"SELECT * from Lesezeichen");
+    clearResultTree(tree);
+    setBookmarkRoot(treeInsertItem(tree, nullptr, kBookmarkRootText, 0));
+    putStatement(*catalogConnection, u"SELECT * from Lesezeichen");
     fillBookmarkTree(*catalogConnection, tree);
 }
 
@@ -119,28 +141,10 @@ void showBookmarkList()
     setWindowText(control(kBookmarkBox), kBookmarkModeBoxLabel);
 }
 
-bool fillBookmarkTree(CatalogConnection& catalog, Window* tree)
-{
-    Recordset* recordset = catalogRecordset();
-    if (recordset == nullptr) {
-        return false;
-    }
-    if (recordset->open(catalogDatabase(), queryText(catalog), CursorType::Static, LockType::ReadOnly,
-                        kCommandUnknown) != DbResult::Ok) {
-        recordset->close();
-        return false;
-    }
-    for (; !recordset->isEof(); recordset->moveNext()) {
-        const Value description = recordset->value(bookmark::kDescription);
-        const Value id = recordset->value(bookmark::kEntryId);
-        const Text text = description.kind == Value::Kind::Text ? description.text : Text();
-        treeInsertItem(tree, resultBrowser->bookmarkRootItem, text,
-                       id.kind == Value::Kind::Integer ? id.integer : 0);
-    }
-    recordset->close();
-    return true;
-}
-
+// The description and note read back (empty without a bookmark); the box is
+// ticked and the entry counts as bookmarked when a row for the entry exists
+// or either text is non-empty, and "Speichern" is shown only then and only
+// while the bookmark page is current.
 void loadBookmarkState()
 {
     CatalogConnection& catalog = *catalogConnection;
@@ -164,14 +168,18 @@ void loadBookmarkState()
         if (tabCurrentSelection(control(kTabs)) == kBookmarkPage) {
             showWindow(control(kSaveButton), Show::Show);
         }
-        resultBrowser->hasBookmark = true;
+        setEntryBookmarked(true);
     } else {
         setCheck(box, Check::Unchecked);
         showWindow(control(kSaveButton), Show::Hide);
-        resultBrowser->hasBookmark = false;
+        setEntryBookmarked(false);
     }
 }
 
+// The texts are stored as they are, their single quotes doubled only in the
+// statement. The delete of an earlier row and the insert run in one
+// transaction, rolled back on any failure; a file that another program holds
+// locked fails after the data-access layer's bounded wait.
 bool writeBookmark(CatalogConnection& catalog, const Text& entryId, Text description, Text note)
 {
     if (!isDecimalId(entryId)) {
@@ -203,6 +211,8 @@ bool writeBookmark(CatalogConnection& catalog, const Text& entryId, Text descrip
     return ok;
 }
 
+// At most 499 characters of each text are stored. With no entry shown the
+// table is not touched and a "HINWEIS" box asks the user to choose a wine.
 void saveBookmark()
 {
     Window* dialog = resultBrowser->dialog;
@@ -215,12 +225,17 @@ void saveBookmark()
         messageBox(dialog, kSaveFailedText, u"FEHLER", MB_OK | MB_ICONERROR);
         return;
     }
-    resultBrowser->hasBookmark = true;
+    setEntryBookmarked(true);
     // The tree is not built again: a changed description shows in the
     // bookmark list when the list is next built.
     messageBox(dialog, kSavedText, u"HINWEIS", MB_OK | MB_ICONINFORMATION);
 }
 
+// Ticked: "Speichern" is shown and the headword proposed as the
+// description. Cleared while the entry counts as bookmarked: after "Soll das
+// Lesezeichen gelöscht werden?" and Yes the row is deleted, the page emptied
+// and the tree shows the bookmark list; a failed deletion ticks the box
+// again. Ticking with no entry shown clears the box and asks for a wine.
 void toggleBookmark()
 {
     Window* dialog = resultBrowser->dialog;

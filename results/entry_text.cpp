@@ -4,7 +4,6 @@
 
 #include "data/text_codec.h"
 #include "platform/dialog.h"
-#include "results/query_text.h"
 
 using platform::Text;
 using platform::Value;
@@ -144,6 +143,10 @@ Text vintageText(const EntryRow& row)
 
 } // namespace
 
+// 0 "egal", 1 "einfach", 2 "überdurchschnittlich", 3 "bekannt",
+// 4 "erstklassig", 5 "einfach+ besonders gut" (with the blank after the plus
+// that this class has always shown), 6 to 8 the classes 2 to 4 with
+// "+besonders gut"; a negative code, like any code above 8, "unbekannt".
 void qualityText(int16_t code, Text& text)
 {
     const auto unsignedCode = static_cast<uint16_t>(code);
@@ -162,6 +165,11 @@ void qualityText(int16_t code, Text& text)
     }
 }
 
+// A code below 255 shows as the two digits of code mod 100 (98 "98", 100
+// "00", 105 "05"), a code of 255 or more shows nothing but still gets its
+// comma (98, 300, 99 give "98,,99"). No sorting, no removing of duplicates,
+// no limit on their number; a null value read from the catalogue comes as an
+// empty text.
 Text vintageYearList(const Text& codes)
 {
     Text list;
@@ -178,6 +186,21 @@ Text vintageYearList(const Text& codes)
     return list;
 }
 
+// - type line: "trocken ", "lieblich ", "süß ", "schäumend " for the set
+//   taste flags (positions 9 to 12, read as 16-bit values, non-zero = set);
+// - quality line from positions 28 and 30: one class name when only one is
+//   set or both are equal, "q1 -> q2" when both are set and differ, empty
+//   when both are 0;
+// - the description (position 2) unscrambled; a null (or non-text) value is
+//   no description, an empty text is a present one;
+// - the info text in one of four shapes by quality line and description
+//   (infoText), never empty;
+// - the vintage text: each category with years under its heading (the
+//   headings of categories 3 to 11 broken before each "+" mark onto an
+//   indented line), categories 12 to 14 after the grid, then the remarks
+//   "Baldiger Verbrauch empfohlen" (position 32) and "Flasche ohne
+//   Jahresangabe" (position 33), each after a line break; "keine Angabe"
+//   when none of this is there.
 EntryTexts formatEntryRow(const EntryRow& row)
 {
     EntryTexts texts;
@@ -187,6 +210,10 @@ EntryTexts formatEntryRow(const EntryRow& row)
     return texts;
 }
 
+// Reads positions 1 to 34 of the first row. A fault of the database while
+// the row is opened (a corrupt file, an I/O error) writes the line "in
+// filter" to the debug output and opens the catalogue afresh, so that later
+// queries run on a new connection. The recordset is closed on return.
 bool formatEntryTexts(CatalogConnection& catalog, platform::Window* infoView, platform::Window* vintageView)
 {
     platform::Recordset* recordset = catalogRecordset();

@@ -8,33 +8,30 @@
 // results/entry_text.cpp.
 #include "results/result_browser.h"
 
-#include "app/modules.h"
-#include "app/shared_services.h"
+#include "data/shared_services.h"
 #include "data/text_codec.h"
 #include "platform/input.h"
+#include "resources/ids.h"
 #include "results/bookmarks.h"
 #include "results/entry_text.h"
-#include "results/query_text.h"
-#include "search/search_form.h"
+#include "search/search_animation.h"
+#include "search/search_query.h"
 
 #include <iterator>
 #include <vector>
 
 using namespace platform;
-using namespace browser_control;
+using namespace ids::result_browser;
 namespace entry = schema::entry;
 
 namespace {
 
+// The most hits that the tree lists; the count of all hits is still told.
+constexpr int kMaxListedHits = 80;
+
 constexpr char16_t kNoHitsText[] =
     u"Ihre Suche ergab 0 Ergebnistreffer. Bitte verändern Sie Ihre Suchkriterien.";
 constexpr char16_t kSearchModeBoxLabel[] = u"Lesezeichen setzen";
-
-// The search form's colour check boxes (template 126).
-constexpr int kRedBox = 1015;
-constexpr int kRoseBox = 1016;
-constexpr int kWhiteBox = 1017;
-constexpr int kBrownBox = 1018;
 
 // What each tab page shows and hides; the bookmark page shows "Speichern"
 // only while the check box is ticked (showPage).
@@ -50,7 +47,7 @@ const PageControls kPages[] = {
 
 Window* control(int id)
 {
-    return dialogItem(resultBrowser->dialog, id);
+    return browserControl(id);
 }
 
 void showControls(const std::vector<int>& ids, Show show)
@@ -77,12 +74,11 @@ void removeGroup(Window* tree, TreeItem*& item)
     item = nullptr;
 }
 
-// Whether a check box of the search form that owns the browser is ticked;
-// no form open (no search) counts as not ticked.
-bool searchBoxTicked(int id)
+// The colours ticked on the search form that owns the browser; no form open
+// (no search) counts as nothing ticked.
+SearchSettings searchFormChoice()
 {
-    return searchForm != nullptr && searchForm->dialog != nullptr &&
-           isChecked(dialogItem(searchForm->dialog, id));
+    return readSearchSettings(searchForm != nullptr ? searchForm->dialog : nullptr, 0);
 }
 
 void showPage(int page)
@@ -177,17 +173,43 @@ intptr_t onDestroy()
 
 } // namespace
 
-bool showSearchResults()
+Window* browserControl(int id)
 {
-    Window* dialog = resultBrowser->dialog;
-    Window* tree = control(kTree);
+    return dialogItem(resultBrowser->dialog, id);
+}
+
+void clearResultTree(Window* tree)
+{
     treeDeleteAllItems(tree);
-    resultBrowser->bookmarkRootItem = nullptr;
+    resultBrowser->redItem = resultBrowser->whiteItem = resultBrowser->roseItem = nullptr;
+    resultBrowser->brownItem = resultBrowser->keywordItem = resultBrowser->bookmarkRootItem = nullptr;
+}
+
+void setBookmarkRoot(TreeItem* item)
+{
+    resultBrowser->bookmarkRootItem = item;
+}
+
+void setEntryBookmarked(bool bookmarked)
+{
+    resultBrowser->hasBookmark = bookmarked;
+}
+
+void startSearchTree(Window* tree)
+{
+    clearResultTree(tree);
     resultBrowser->redItem = treeInsertItem(tree, nullptr, u"Rot", 0);
     resultBrowser->roseItem = treeInsertItem(tree, nullptr, u"Rosè", 0);
     resultBrowser->whiteItem = treeInsertItem(tree, nullptr, u"Weiß", 0);
     resultBrowser->brownItem = treeInsertItem(tree, nullptr, u"Braun", 0);
     resultBrowser->keywordItem = treeInsertItem(tree, nullptr, u"Stichwort", 0);
+}
+
+bool showSearchResults()
+{
+    Window* dialog = resultBrowser->dialog;
+    Window* tree = control(kTree);
+    startSearchTree(tree);
 
     int hitCount = 0;
     if (!fillResultTree(*catalogConnection, tree, hitCount)) {
@@ -215,23 +237,24 @@ bool showSearchResults()
     // A wine of several colours is listed under each; the colours that the
     // user ticked on the search form keep only theirs. Without any ticked
     // box every group stays, and "Stichwort" always does.
+    const SearchSettings chosen = searchFormChoice();
     struct ColourFilter {
-        int box;
+        bool ticked;
         TreeItem** item;
     };
     const ColourFilter filters[] = {
-        {kRedBox, &resultBrowser->redItem},
-        {kRoseBox, &resultBrowser->roseItem},
-        {kWhiteBox, &resultBrowser->whiteItem},
-        {kBrownBox, &resultBrowser->brownItem},
+        {chosen.red, &resultBrowser->redItem},
+        {chosen.rose, &resultBrowser->roseItem},
+        {chosen.white, &resultBrowser->whiteItem},
+        {chosen.brown, &resultBrowser->brownItem},
     };
     bool anyTicked = false;
     for (const ColourFilter& filter : filters) {
-        anyTicked = anyTicked || searchBoxTicked(filter.box);
+        anyTicked = anyTicked || filter.ticked;
     }
     if (anyTicked) {
         for (const ColourFilter& filter : filters) {
-            if (!searchBoxTicked(filter.box) && *filter.item != nullptr) {
+            if (!filter.ticked && *filter.item != nullptr) {
                 removeGroup(tree, *filter.item);
             }
         }
@@ -241,13 +264,8 @@ bool showSearchResults()
 
 bool fillResultTree(CatalogConnection& catalog, Window* tree, int& hitCount)
 {
-    Recordset* recordset = catalogRecordset();
+    Recordset* recordset = openListQuery(catalog);
     if (recordset == nullptr) {
-        return false;
-    }
-    if (recordset->open(catalogDatabase(), queryText(catalog), CursorType::Static, LockType::ReadOnly,
-                        kCommandUnknown) != DbResult::Ok) {
-        recordset->close();
         return false;
     }
     if (recordset->isEof()) {
@@ -300,7 +318,7 @@ void showEntry(intptr_t entryId)
     CatalogConnection& catalog = *catalogConnection;
     const Text id = decimalText(entryId);
 
-    setQueryText(catalog, u"select * from vinalis where ID = " + id);
+    putStatement(catalog, u"select * from vinalis where ID = " + id);
     Window* infoView = control(kInfoView);
     Window* vintageView = control(kVintageView);
     setWindowText(infoView, u"");
@@ -312,9 +330,8 @@ void showEntry(intptr_t entryId)
     // stays one literal of the statement, whatever it holds.
     Text country;
     fetchValue(catalog, u"select Land from vinalis where ID = " + id, 100, country);
-    Text quotedCountry = country;
-    doubleQuotes(quotedCountry);
-    fetchValue(catalog, u"select Bezeichnung from Land where Land = '" + quotedCountry + u"'", 100, country);
+    fetchValue(catalog, u"select Bezeichnung from Land where Land = '" + withDoubledQuotes(country) + u"'", 100,
+               country);
     Text region;
     fetchValue(catalog, u"select REGIO_LANG from vinalis where ID = " + id, 100, region);
     Text headword;
@@ -329,6 +346,8 @@ void showEntry(intptr_t entryId)
 intptr_t resultBrowserDialogProc(Window* dialog, Message message, WParam first, LParam second)
 {
     resultBrowser->dialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
@@ -336,11 +355,6 @@ intptr_t resultBrowserDialogProc(Window* dialog, Message message, WParam first, 
         return onNotify(reinterpret_cast<const input::NotifyHeader*>(second));
     case WM_COMMAND:
         return onCommand(dialog, lowWord(first));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         return onDestroy();
     default:

@@ -12,26 +12,10 @@
 #include "data/catalog_connection.h"
 #include "platform/dialog.h"
 
-// The controls of template 109.
-namespace browser_control {
-inline constexpr int kDescriptionEdit = 1064; // the bookmark's description
-inline constexpr int kNoteEdit = 1065;        // the bookmark's note
-inline constexpr int kBookmarkBox = 1067;     // "Lesezeichen setzen" / "Lesezeichen löschen"
-inline constexpr int kSaveButton = 1066;      // "Speichern"
-inline constexpr int kTree = 1001;            // hits or bookmarks
-inline constexpr int kInfoView = 1034;        // the info text
-inline constexpr int kVintageView = 1035;     // the vintage text
-inline constexpr int kTabs = 1002;            // the three pages
-inline constexpr int kHeading = 1045;         // "country: region"
-} // namespace browser_control
-
 // The tab pages, by index.
 inline constexpr int kInfoPage = 0;
 inline constexpr int kVintagePage = 1;
 inline constexpr int kBookmarkPage = 2;
-
-// The most hits that the tree lists; the count of all hits is still told.
-inline constexpr int kMaxListedHits = 80;
 
 // The module object of the result browser; it lives from start-up until the
 // main menu ends, and its texts are emptied each time the dialog opens.
@@ -48,6 +32,7 @@ struct ResultBrowser {
     platform::Text entryIdText;                     // the shown entry's ID in decimal; empty: none shown
     bool hasBookmark = false;                       // the shown entry counts as bookmarked
 };
+extern ResultBrowser* resultBrowser; // made and released by app/modules.cpp
 
 // The dialog procedure of template 109, opened modally by the search form
 // (search mode) and by the main menu's bookmark row (bookmark mode). Ends
@@ -56,23 +41,32 @@ struct ResultBrowser {
 intptr_t resultBrowserDialogProc(platform::Window* dialog, platform::Message message, platform::WParam first,
                                  platform::LParam second);
 
-// Fills the tree for the statement in queryBuffer: the five colour items,
-// up to 80 hits under them, the notices for no hits (then the dialog ends
-// and false is returned) and for more than 80, the removal of empty groups
-// and the colour filter of the search form's boxes. True when the browser
-// goes on.
+// Fills the tree for the statement in queryBuffer: the hits under their
+// colour items, the notices for no hits (then the dialog ends and false is
+// returned) and for more than 80, and the colour filter of the search form.
+// True when the browser goes on.
 bool showSearchResults();
 
-// Runs the statement in queryBuffer with a static, read-only cursor and
-// appends up to 80 rows under the colour items of resultBrowser (red,
-// white, rosé, brown for each colour flag above 0; "Stichwort" when none
-// is), each as "name, second part" with the entry's ID as item data. A row
-// whose name is null gets no item but counts towards the 80. hitCount gets
-// the number of all hits (0 when it cannot be read). False, with hitCount
-// untouched, when the statement cannot be opened; false also when it finds
-// no row.
+// Empties the tree and puts the five colour items of search mode in it, as
+// showSearchResults does before it fills them.
+void startSearchTree(platform::Window* tree);
+
+// Runs the statement in queryBuffer and appends up to 80 rows under the
+// colour items, each with the entry's ID as item data; hitCount gets the
+// number of all hits. False, with hitCount untouched, when the statement
+// cannot be opened or finds no row.
 bool fillResultTree(CatalogConnection& catalog, platform::Window* tree, int& hitCount);
 
 // Shows the entry with that ID on the three pages and in the heading, and
 // loads its bookmark state. An ID of 0 (a top-level item) changes nothing.
 void showEntry(intptr_t entryId);
+
+// The browser's state as its bookmark page changes it.
+// The control id of the open browser.
+platform::Window* browserControl(int id);
+// Empties the tree and forgets every top-level item.
+void clearResultTree(platform::Window* tree);
+// The top-level item "Lesezeichen" of the bookmark list.
+void setBookmarkRoot(platform::TreeItem* item);
+// Whether the shown entry counts as bookmarked.
+void setEntryBookmarked(bool bookmarked);

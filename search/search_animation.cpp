@@ -14,7 +14,6 @@
 // drawn into a closed form.
 #include "search/search_animation.h"
 
-#include "app/modules.h"
 #include "platform/surface.h"
 
 using namespace platform;
@@ -36,6 +35,29 @@ void endAnimationThread(SearchForm& form)
     if (form.animationThread.joinable())
         form.animationThread.join();
     form.animationSurface.reset();
+}
+
+// The body of the animation thread: until the stop flag is set it draws a
+// frame, then sleeps for one frame period in a wait that a stop ends at
+// once. It looks at the flag before the first frame (a stop that came
+// before the thread ran draws nothing), after each frame and after each
+// sleep. It touches only the form's frame index, the stop flag, the wait
+// and animationSurface, and never waits for the user-interface thread.
+void runSearchAnimation(SearchForm& form)
+{
+    if (hooks.threadStarted)
+        hooks.threadStarted();
+    std::unique_lock lock(form.animationMutex);
+    while (!form.stopAnimation) {
+        // The frame is drawn without the lock, so a stop never waits for it
+        // to set the flag.
+        lock.unlock();
+        drawAnimationFrame(form);
+        lock.lock();
+        if (form.stopAnimation)
+            break;
+        form.animationWake.wait_for(lock, kAnimationFramePeriod, [&form] { return form.stopAnimation != 0; });
+    }
 }
 
 } // namespace
@@ -81,23 +103,6 @@ void stopSearchAnimation()
     endAnimationThread(form);
     if (form.dialog)
         showWindow(dialogItem(form.dialog, kAnimationControl), Show::Hide);
-}
-
-void runSearchAnimation(SearchForm& form)
-{
-    if (hooks.threadStarted)
-        hooks.threadStarted();
-    std::unique_lock lock(form.animationMutex);
-    while (!form.stopAnimation) {
-        // The frame is drawn without the lock, so a stop never waits for it
-        // to set the flag.
-        lock.unlock();
-        drawAnimationFrame(form);
-        lock.lock();
-        if (form.stopAnimation)
-            break;
-        form.animationWake.wait_for(lock, kAnimationFramePeriod, [&form] { return form.stopAnimation != 0; });
-    }
 }
 
 void drawAnimationFrame(SearchForm& form)

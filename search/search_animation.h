@@ -1,9 +1,9 @@
-// search/search_animation.h: the parts of the search form's busy animation
-// beside startSearchAnimation and stopSearchAnimation (search_form.h): its
-// frames, the body of its thread, and the two hooks through which the tests
-// watch that thread.
+// search/search_animation.h: the search form's busy animation: its start
+// and stop, its frames, and the two hooks through which the tests watch its
+// thread.
 #pragma once
 
+#include "resources/ids.h"
 #include "search/search_form.h"
 
 #include <chrono>
@@ -13,25 +13,26 @@ class Surface;
 }
 
 // The picture control of the search form that shows the animation.
-constexpr int kAnimationControl = 1075;
+constexpr int kAnimationControl = ids::search_form::kAnimation;
 // The frames: bitmaps 148 to 153, shown in that order and then again from 148.
-constexpr int kFirstAnimationFrame = 148;
+constexpr int kFirstAnimationFrame = ids::bitmap::kFirstAnimationFrame;
 constexpr int kAnimationFrameCount = 6;
 // The pause between two frames.
 constexpr std::chrono::milliseconds kAnimationFramePeriod{80};
 
-// The body of the animation thread of form: until the stop flag is set it
-// draws a frame, then sleeps for one frame period in a wait that a stop ends
-// at once. It looks at the flag before the first frame (a stop that came
-// before the thread ran draws nothing), after each frame and after each
-// sleep. It touches only the form's frame index, the stop flag, the wait and
-// the surface in animationSurface, and never waits for the user-interface
-// thread.
-void runSearchAnimation(SearchForm& form);
+// Shows the animation control of the open form with its first frame, paints
+// the form at once and starts the thread that draws the next frame every
+// period on the control's own surface. A thread left from an earlier search
+// is stopped first. With no form open no thread starts.
+void startSearchAnimation();
+// Stops the animation thread and waits for it (at most one frame's drawing),
+// then hides the control of the open form. Safe to call again, and with no
+// form open.
+void stopSearchAnimation();
 
-// Draws the frame frameIndex (bitmap 148 + frameIndex) at the top-left
-// corner of the form's animationSurface and advances frameIndex, from 5 back
-// to 0. A missing bitmap draws nothing but still advances.
+// Draws the frame frameIndex at the top-left corner of the form's
+// animationSurface and advances frameIndex, after the last frame back to
+// the first. A missing bitmap draws nothing but still advances.
 void drawAnimationFrame(SearchForm& form);
 
 // Hooks for the tests. Both are called on the animation thread; set them only

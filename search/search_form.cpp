@@ -9,28 +9,21 @@
 // hidden for every other control.
 #include "search/search_form.h"
 
-#include "app/modules.h"
+#include "data/catalog_connection.h"
+#include "data/shared_services.h"
 #include "data/text_codec.h"
 #include "platform/input.h"
 #include "platform/surface.h"
+#include "resources/ids.h"
 #include "search/search_animation.h"
 #include "search/search_query.h"
 
 #include <array>
 
 using namespace platform;
+using namespace ids::search_form;
 
 namespace {
-
-constexpr int kResultBrowserTemplate = 109;
-
-constexpr int kTitle = 1000;
-constexpr int kSearchButton = 1011;
-constexpr int kTermField = 1012;
-constexpr int kCountryCombo = 1013;
-constexpr int kRegionCombo = 1014;
-constexpr int kQualitySlider = 1021;
-constexpr int kQualityLabel = 1027;
 
 constexpr int kHighestQualityClass = 4;
 constexpr std::array<const char16_t*, kHighestQualityClass + 1> kQualityLabels = {
@@ -39,9 +32,8 @@ constexpr std::array<const char16_t*, kHighestQualityClass + 1> kQualityLabels =
 
 // How much of a country's name the region list reads, and how much of its
 // statements goes into queryBuffer (terminators included).
-constexpr size_t kCountryNameChars = 100;
+constexpr size_t kRegionCountryChars = 100;
 constexpr size_t kStatementCopyChars = 200;
-constexpr int kCountryCodeChars = 150;
 
 // The three groups: their panel, their colour and the controls painted on it.
 struct Group {
@@ -50,9 +42,14 @@ struct Group {
     std::array<int, 8> members; // unused places hold 0
 };
 constexpr std::array<Group, 3> kGroups = {{
-    {1006, Color{216, 224, 224}, {1015, 1016, 1017, 1018, 1029, 1030, 1031, 1032}},
-    {1036, Color{255, 224, 192}, {1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044}},
-    {1026, Color{247, 251, 192}, {1019, 1027, 1022, 1028}},
+    {kColourPanel,
+     Color{216, 224, 224},
+     {kRedBox, kRoseBox, kWhiteBox, kBrownBox, kRedLabel, kRoseLabel, kWhiteLabel, kBrownLabel}},
+    {kTastePanel,
+     Color{255, 224, 192},
+     {kDryBox, kSweetBox, kMediumSweetBox, kSparklingBox, kDryLabel, kMediumSweetLabel, kSweetLabel,
+      kSparklingLabel}},
+    {kQualityPanel, Color{247, 251, 192}, {kQualityCaption, kQualityLabel, kOutstandingBox, kOutstandingLabel}},
 }};
 
 const Group* groupOfPanel(int id)
@@ -72,12 +69,6 @@ const Group* groupOfMember(int id)
     return nullptr;
 }
 
-Text withDoubledQuotes(Text text)
-{
-    doubleQuotes(text);
-    return text;
-}
-
 void showQualityClass(Window* dialog, int position)
 {
     scrollSetPosition(dialogItem(dialog, kQualitySlider), position);
@@ -93,7 +84,8 @@ intptr_t onInitDialog(Window* dialog)
     searchForm->titleFont = createScreenFont(20, 700, u"Tahoma");
     setControlFonts(dialog, searchForm->titleFont, {kTitle});
     searchForm->labelFont = createScreenFont(13, 700, u"Tahoma");
-    setControlFonts(dialog, searchForm->labelFont, {1019, 1007, 1008, 1009, 1010, kSearchButton});
+    setControlFonts(dialog, searchForm->labelFont,
+                    {kQualityCaption, kTermLabel, kCountryLabel, kRegionLabel, kFullTextLabel, kSearchButton});
 
     setInputPanelVisibility(false, true);
 
@@ -105,7 +97,7 @@ intptr_t onInitDialog(Window* dialog)
     Window* countries = dialogItem(dialog, kCountryCombo);
     listResetContent(countries);
     listAddString(countries, u" ");
-    putStatement(*catalogConnection, u"SELECT Bezeichnung from Land ORDER by Bezeichnung", kQueryBufferChars);
+    putStatement(*catalogConnection, u"SELECT Bezeichnung from Land ORDER by Bezeichnung");
     fillListFromQuery(*catalogConnection, countries);
 
     refreshRegionList(true);
@@ -119,7 +111,8 @@ void runSearch(Window* dialog)
 {
     startSearchAnimation();
     buildSearchQuery(*searchForm);
-    dialogBox(kResultBrowserTemplate, dialog, resultBrowserDialogProc, 0);
+    if (searchForm->resultScreen)
+        dialogBox(ids::result_browser::kTemplate, dialog, searchForm->resultScreen, 0);
     stopSearchAnimation();
 }
 
@@ -202,17 +195,21 @@ intptr_t onDestroy()
 
 } // namespace
 
+// The region list: with allRegions every region in the order of ID_REGION,
+// else the regions of the chosen country in alphabetical order (none when the
+// country has no row in Land). The country's name, as the list reads it, and
+// its code from the catalogue reach the statements with their single quotes
+// doubled. The combo shows no selection afterwards.
 void refreshRegionList(bool allRegions)
 {
     Window* dialog = searchForm->dialog;
     if (!dialog)
         return;
     Window* countries = dialogItem(dialog, kCountryCombo);
-    const Text country = listItemText(countries, listCurrentSelection(countries)).substr(0, kCountryNameChars - 1);
+    const Text country = listItemText(countries, listCurrentSelection(countries)).substr(0, kRegionCountryChars - 1);
 
     if (allRegions) {
-        putStatement(*catalogConnection, u"SELECT Region.REGIO_LANG FROM Region ORDER BY Region.ID_REGION",
-                     kQueryBufferChars);
+        putStatement(*catalogConnection, u"SELECT Region.REGIO_LANG FROM Region ORDER BY Region.ID_REGION");
     } else {
         std::array<Char, kCountryCodeChars> code{};
         if (putStatement(*catalogConnection,
@@ -234,6 +231,8 @@ void refreshRegionList(bool allRegions)
 intptr_t searchFormDialogProc(Window* dialog, Message message, WParam first, LParam second)
 {
     searchForm->dialog = dialog;
+    if (reassertOnScreenChange(message))
+        return 0;
     switch (message) {
     case WM_INITDIALOG:
         return onInitDialog(dialog);
@@ -245,11 +244,6 @@ intptr_t searchFormDialogProc(Window* dialog, Message message, WParam first, LPa
         return onDrawItem(reinterpret_cast<const DrawItem*>(second));
     case WM_CTLCOLORSTATIC:
         return onControlColour(reinterpret_cast<StaticColors*>(first), reinterpret_cast<const Window*>(second));
-    case WM_SIZE:
-    case WM_PAINT:
-    case WM_SETTINGCHANGE:
-        reassertFullScreen();
-        return 0;
     case WM_DESTROY:
         return onDestroy();
     default:

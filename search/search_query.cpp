@@ -15,65 +15,47 @@
 // breaks the statement nor changes what it does.
 #include "search/search_query.h"
 
-#include "app/modules.h"
 #include "data/text_codec.h"
 #include "platform/text.h"
+#include "resources/ids.h"
 
-#include <algorithm>
 #include <array>
 
 using namespace platform;
+using namespace ids::search_form;
 
 namespace {
 
-// Control ids of the form's settings.
-constexpr int kCountryCombo = 1013;
-constexpr int kRegionCombo = 1014;
-constexpr int kTermField = 1012;
-constexpr int kFullTextBox = 1078;
-constexpr int kOutstandingBox = 1022;
-
 // Capacities of the builder's work texts, terminator included.
-constexpr size_t kCountryNameChars = 200;
+constexpr size_t kCountryLookupChars = 200; // read limit of the country's name
 constexpr size_t kWorkTextChars = 150;     // read limit of the term and the region name
 constexpr size_t kLookupCopyChars = 200;   // how much of the lookup goes into queryBuffer
-constexpr int kCountryCodeChars = 150;     // fetchFirstValue's limit for the code
 constexpr size_t kStatementChars = 2000;
 
-// A group of check boxes, tested in this order; the first chosen one gives
-// its plain condition, every further one is joined with OR.
+// The check boxes of a group: the box, the setting it gives and the
+// column it tests. A group's boxes are tested in this order; the first
+// chosen one gives its plain condition, every further one is joined with OR.
 struct GroupBox {
+    int box;
     bool SearchSettings::*chosen;
     const char16_t* column;
 };
 constexpr std::array<GroupBox, 4> kColourOrder = {{
-    {&SearchSettings::red, u"Rot"},
-    {&SearchSettings::white, u"Weiss"},
-    {&SearchSettings::rose, u"Rose"},
-    {&SearchSettings::brown, u"Braun"},
+    {kRedBox, &SearchSettings::red, u"Rot"},
+    {kWhiteBox, &SearchSettings::white, u"Weiss"},
+    {kRoseBox, &SearchSettings::rose, u"Rose"},
+    {kBrownBox, &SearchSettings::brown, u"Braun"},
 }};
 constexpr std::array<GroupBox, 4> kTasteOrder = {{
-    {&SearchSettings::dry, u"Trocken"},
-    {&SearchSettings::mediumSweet, u"Lieblich"},
-    {&SearchSettings::sweet, u"Suess"},
-    {&SearchSettings::sparkling, u"Schaeumend"},
+    {kDryBox, &SearchSettings::dry, u"Trocken"},
+    {kMediumSweetBox, &SearchSettings::mediumSweet, u"Lieblich"},
+    {kSweetBox, &SearchSettings::sweet, u"Suess"},
+    {kSparklingBox, &SearchSettings::sparkling, u"Schaeumend"},
 }};
-
-Text withDoubledQuotes(Text text)
-{
-    doubleQuotes(text);
-    return text;
-}
 
 Text cut(const Text& text, size_t capacity)
 {
     return text.substr(0, capacity - 1);
-}
-
-Text number(int value)
-{
-    const std::string digits = std::to_string(value);
-    return Text(digits.begin(), digits.end());
 }
 
 Text selectedText(Window* form, int comboId)
@@ -131,12 +113,20 @@ Text termClause(const SearchSettings& settings, const Text& term)
 
 Text qualityCondition(int qualityClass, bool outstanding)
 {
-    const Text marked = number(qualityClass + 4);
+    const Text marked = decimalText(qualityClass + 4);
     if (outstanding)
         return u"((Qualitaet1 <= " + marked + u") AND (Qualitaet2 >= " + marked + u"))";
-    const Text plain = number(qualityClass);
+    const Text plain = decimalText(qualityClass);
     return u"( (((Qualitaet1 = " + plain + u") OR (Qualitaet2 = " + plain + u")) OR ((Qualitaet1 = " + marked +
            u") OR (Qualitaet2 = " + marked + u"))))";
+}
+
+// The statement that turns a country's name into its code: the name cut as
+// the form reads it, its single quotes doubled.
+Text countryLookupStatement(const Text& countryName)
+{
+    return u"SELECT Land FROM Land WHERE Bezeichnung = '" +
+           withDoubledQuotes(cut(countryName, kCountryLookupChars)) + u"'";
 }
 
 } // namespace
@@ -153,14 +143,9 @@ SearchSettings readSearchSettings(Window* form, int16_t qualityClass)
         return s;
     auto checked = [form](int id) { return isChecked(dialogItem(form, id)); };
     s.country = selectedText(form, kCountryCombo);
-    s.red = checked(1015);
-    s.rose = checked(1016);
-    s.white = checked(1017);
-    s.brown = checked(1018);
-    s.dry = checked(1037);
-    s.sweet = checked(1038);
-    s.mediumSweet = checked(1039);
-    s.sparkling = checked(1040);
+    for (const auto* group : {&kColourOrder, &kTasteOrder})
+        for (const GroupBox& box : *group)
+            s.*box.chosen = checked(box.box);
     s.term = windowText(dialogItem(form, kTermField));
     s.fullText = checked(kFullTextBox);
     s.region = selectedText(form, kRegionCombo);
@@ -169,12 +154,13 @@ SearchSettings readSearchSettings(Window* form, int16_t qualityClass)
     return s;
 }
 
-Text countryLookupStatement(const Text& countryName)
-{
-    return u"SELECT Land FROM Land WHERE Bezeichnung = '" + withDoubledQuotes(cut(countryName, kCountryNameChars)) +
-           u"'";
-}
-
+// The clauses follow in a fixed order: country, term, region, colour group,
+// taste group, quality, each joined as the head of this file says. The term
+// is cut to 149 characters, and also before a zero character or one whose
+// scrambled form would be zero, which could not stand in the zero-terminated
+// statement; it is lower-cased, one copy of it scrambled for Text_Klein.
+// With nothing chosen the statement is
+// "SELECT * FROM vinalis WHERE () ORDER by STICHWORT".
 Text searchStatement(const SearchSettings& settings, const Text& countryCode)
 {
     Text statement;
@@ -223,20 +209,6 @@ Text searchStatement(const SearchSettings& settings, const Text& countryCode)
     // 8. Tail.
     statement += joiner == u"AND (" ? u" ORDER by STICHWORT" : u") ORDER by STICHWORT";
     return statement;
-}
-
-bool putStatement(CatalogConnection& catalog, const Text& statement, size_t limit)
-{
-    if (!catalog.queryBuffer)
-        return false;
-    limit = std::min(limit, static_cast<size_t>(kQueryBufferChars));
-    if (statement.size() + 1 > limit) {
-        catalog.queryBuffer[0] = 0;
-        return false;
-    }
-    std::copy(statement.begin(), statement.end(), catalog.queryBuffer);
-    catalog.queryBuffer[statement.size()] = 0;
-    return true;
 }
 
 void buildSearchQuery(SearchForm& form)

@@ -27,6 +27,9 @@ struct SearchSettings {
     bool outstanding = false;   // 1022 "bes.gut"
 };
 
+// How much of a country's code a lookup in Land reads, terminator included.
+inline constexpr int kCountryCodeChars = 150;
+
 // Reads the settings from the controls of an open search form; a null form
 // gives the settings of a clean form (nothing chosen).
 SearchSettings readSearchSettings(platform::Window* form, int16_t qualityClass);
@@ -35,39 +38,16 @@ SearchSettings readSearchSettings(platform::Window* form, int16_t qualityClass);
 // of each combo and every other text of fewer than 3 characters does not.
 bool namesChoice(const platform::Text& text);
 
-// The statement that turns a country's name into its code. The name is cut
-// to 199 characters, as the form reads it, and its single quotes are doubled.
-platform::Text countryLookupStatement(const platform::Text& countryName);
-
 // The search statement for settings, with countryCode the code that the
 // country lookup gave (a single line feed when it found no row, which then
-// matches no entry; unused without a country). The clauses follow in the
-// fixed order: country, term, region, colour group, taste group, quality,
-// each joined by "AND" (after the term by "AND (", since the term clause
-// closes the parenthesis opened after WHERE); colours and tastes are tested
-// in the order Rot, Weiss, Rose, Braun and Trocken, Lieblich, Suess,
-// Schaeumend and joined by OR. The term is cut to 149 characters, and also
-// before a zero character or one whose scrambled form would be zero, which
-// could not stand in the zero-terminated statement; it is lower-cased, one
-// copy of it scrambled for Text_Klein. Every text in a literal, typed or
-// from the catalogue, has its single quotes doubled, so no setting can end a
-// literal or change a clause. With nothing chosen the statement is
-// "SELECT * FROM vinalis WHERE () ORDER by STICHWORT", which the engine
-// refuses (the result browser reports no hits).
+// matches no entry; unused without a country). Every text in a literal,
+// typed or from the catalogue, has its single quotes doubled, so no setting
+// can end a literal or change a clause. With nothing chosen the statement
+// is one that the engine refuses (the result browser reports no hits).
 platform::Text searchStatement(const SearchSettings& settings, const platform::Text& countryCode);
 
-// Writes statement into the catalogue's queryBuffer when it fits in limit
-// characters (terminator included; at most the buffer's size) and returns
-// true. A longer statement is not cut, which could split a doubled quote and
-// open or close a literal elsewhere: the buffer is emptied instead, which
-// every query operation refuses, and the result is false. Nothing is written
-// when there is no queryBuffer.
-bool putStatement(CatalogConnection& catalog, const platform::Text& statement, size_t limit);
-
 // Builds the search statement from the settings of the open form and leaves
-// it in catalogConnection's queryBuffer, replacing what was there. With a
-// country chosen it first looks the country's code up through queryBuffer
-// and fetchFirstValue (at most 150 characters). Reports nothing: a statement
-// that the engine refuses or that finds nothing is the result browser's
-// "no hits". Runs on the user-interface thread.
+// it in queryBuffer, replacing what was there (with a country chosen, after
+// looking its code up). Reports nothing: a statement that the engine refuses
+// or that finds nothing is the result browser's "no hits".
 void buildSearchQuery(SearchForm& form);

@@ -7,7 +7,6 @@
 #include "data/text_codec.h"
 #include "platform/host.h"
 #include "results/entry_text.h"
-#include "results/query_text.h"
 #include "support/catalog_fixture.h"
 #include "support/raw_db.h"
 
@@ -309,7 +308,7 @@ protected:
     }
     bool format(const Text& statement)
     {
-        EXPECT_TRUE(setQueryText(catalog, statement));
+        EXPECT_TRUE(putStatement(catalog, statement));
         return formatEntryTexts(catalog, &infoView, &vintageView);
     }
     void expectViewsUntouched()

@@ -29,13 +29,12 @@
 // own.
 #include "app/main_menu.h"
 #include "app/modules.h"
-#include "app/shared_services.h"
+#include "data/shared_services.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "results/bookmarks.h"
-#include "results/query_text.h"
 #include "results/result_browser.h"
-#include "search/search_form.h"
+#include "search/search_animation.h"
 #include "support/catalog_fixture.h"
 #include "support/scenario_support.h"
 #include "support/raw_db.h"
@@ -82,7 +81,7 @@ intptr_t standInSearchFormProc(Window* dialog, Message message, WParam first, LP
         if (lowWord(first) == IDOK) {
             endDialog(dialog, 1);
         } else if (lowWord(first) == kStartButton) {
-            setQueryText(*catalogConnection, windowText(dialogItem(dialog, kStatementEdit)));
+            putStatement(*catalogConnection, windowText(dialogItem(dialog, kStatementEdit)));
             dialogBox(109, dialog, resultBrowserDialogProc, 0);
             stopSearchAnimation();
         }

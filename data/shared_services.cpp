@@ -1,8 +1,6 @@
-// app/shared_services.cpp: input panel, browser launch and the screen
+// data/shared_services.cpp: input panel, browser launch and the screen
 // conventions shared by every screen.
-#include "app/shared_services.h"
-
-#include "app/modules.h"
+#include "data/shared_services.h"
 
 using namespace platform;
 
@@ -24,8 +22,16 @@ bool openInBrowser(const Text& documentPath)
 
 void reassertFullScreen()
 {
-    if (mainMenu && mainMenu->dialog)
-        setFullScreen(mainMenu->dialog, SHFS_SHOWSIPBUTTON);
+    if (sharedServices && sharedServices->mainMenuDialog)
+        setFullScreen(sharedServices->mainMenuDialog, SHFS_SHOWSIPBUTTON);
+}
+
+bool reassertOnScreenChange(Message message)
+{
+    if (message != WM_SIZE && message != WM_PAINT && message != WM_SETTINGCHANGE)
+        return false;
+    reassertFullScreen();
+    return true;
 }
 
 const Font* createScreenFont(int cellHeight, int weight, const char16_t* face)
