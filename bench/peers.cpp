@@ -72,7 +72,7 @@ bool ensurePeerFile(const fs::path& catalogue, const fs::path& peer, std::vector
         return true;
     sqlite3* db = nullptr;
     sqlite3_open(peer.c_str(), &db);
-XX
+    const std::string sql = "PRAGMA encoding = 'UTF-16le'; ATTACH '" + catalogue.string() + "' AS c; BEGIN;"
                             "CREATE VIRTUAL TABLE kr USING fts5(k, r, tokenize = 'trigram');"
                             "CREATE VIRTUAL TABLE tx USING fts5(t, tokenize = 'trigram case_sensitive 1');"
                             "INSERT INTO kr (rowid, k, r) SELECT ID, Stichwort_Klein, Regio_Lang FROM c.vinalis;"
