@@ -558,12 +558,15 @@ bool hasIndex(sqlite3* db)
 {
     sqlite3_stmt* stmt = nullptr;
     const std::string sql = std::string("SELECT count(*) FROM sqlite_master WHERE name IN ('") + kOrderTable +
-                            "', '" + kKeywordIndex + "', '" + kTextIndex + "', '" + kRegionIndex + "')";
+                            "', '" + kKeywordIndex + "', '" + kTextIndex + "', '" + kRegionIndex + "', '" +
+                            kStateTable + "', '" + kChangeTriggers[0] + "', '" + kChangeTriggers[1] + "', '" +
+                            kChangeTriggers[2] + "') AND (SELECT count(*) FROM " + kStateTable +
+                            " WHERE Tabelle = (SELECT sql FROM sqlite_master WHERE name = 'vinalis')) = 1";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(stmt);
+        sqlite3_finalize(stmt); // no state table: no index
         return false;
     }
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 4;
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 8;
     sqlite3_finalize(stmt);
     return found;
 }

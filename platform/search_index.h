@@ -37,6 +37,12 @@ inline constexpr char kOrderTable[] = "Suche_Reihe";
 inline constexpr char kKeywordIndex[] = "Suche_Stichwort";
 inline constexpr char kTextIndex[] = "Suche_Text";
 inline constexpr char kRegionIndex[] = "Suche_Region";
+// One row: the entry table's CREATE statement when the index was made.
+// Three triggers on the entry table (kChangeTriggers) empty it on any
+// insert, update or delete, and dropping the table drops them: an index
+// whose entry table has been changed since it was made is never used.
+inline constexpr char kStateTable[] = "Suche_Stand";
+inline constexpr const char* kChangeTriggers[] = {"Suche_Neu", "Suche_Geaendert", "Suche_Geloescht"};
 
 // The columns of kOrderTable besides its rowid, in this order; the search
 // form's statement uses no other column but Text_Klein.

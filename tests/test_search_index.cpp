@@ -68,7 +68,7 @@ protected:
         fs::copy_file(indexed, *folder_ / "plain.cdb");
         ASSERT_TRUE(runSql(*folder_ / "plain.cdb",
                            "DROP TABLE Suche_Reihe; DROP TABLE Suche_Stichwort; DROP TABLE Suche_Text; "
-                           "DROP TABLE Suche_Region; VACUUM;"));
+                           "DROP TABLE Suche_Region; DROP TABLE Suche_Stand; VACUUM;"));
     }
     static void TearDownTestSuite()
     {

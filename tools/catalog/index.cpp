@@ -99,6 +99,20 @@ bool writeSearchIndex(sqlite3* db, std::string& error)
              error)) {
         return false;
     }
+    const std::string state = si::kStateTable;
+    if (!run(db, "CREATE TABLE " + state + " (Tabelle TEXT)", error) ||
+        !run(db, "INSERT INTO " + state + " SELECT sql FROM sqlite_master WHERE name = 'vinalis'", error)) {
+        return false;
+    }
+    const char* events[] = {"INSERT", "UPDATE", "DELETE"};
+    for (int i = 0; i < 3; ++i) {
+        if (!run(db,
+                 std::string("CREATE TRIGGER ") + si::kChangeTriggers[i] + " AFTER " + events[i] +
+                     " ON vinalis BEGIN DELETE FROM " + state + "; END",
+                 error)) {
+            return false;
+        }
+    }
     for (const char* table : {si::kKeywordIndex, si::kTextIndex, si::kRegionIndex}) {
         if (!run(db,
                  std::string("CREATE VIRTUAL TABLE ") + table +
