@@ -32,6 +32,7 @@
 #include "search/search_query.h"
 #include "reference/temperature_screen.h"
 #include "resources/ids.h"
+#include "peers.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -568,6 +569,16 @@ void runTemperatureFrame(BenchHost& host, Window* owner, Collector& reporter)
     dialogBox(ids::temperature_screen::kTemplate, owner, temperatureDialogProc, 0);
 }
 
+// The searches that have peers: those with a typed term.
+std::vector<peers::PeerCase> peerCases()
+{
+    std::vector<peers::PeerCase> cases;
+    for (const SearchCase& c : kSearchCases)
+        if (!c.term.empty())
+            cases.push_back({c.name, c.term, c.fullText});
+    return cases;
+}
+
 void runSize(int entries, bool withFrames, Collector& reporter)
 {
     const fs::path dir = catalogueDirectory(entries);
@@ -587,6 +598,16 @@ void runSize(int entries, bool withFrames, Collector& reporter)
             Window* tree = dialogItem(browser, ids::result_browser::kTree);
             registerSearch(entries, dir / "vinalis2008.cdb", plain, tree);
             registerScan(entries, plain, texts);
+            peers::registerPeers(entries, dir / "vinalis2008.cdb", plain.db, peerCases(), [&](const peers::PeerCase& p) {
+                for (const SearchCase& c : kSearchCases)
+                    if (p.name == c.name) {
+                        applyCase(*searchForm, c);
+                        buildSearchQuery(*searchForm);
+                        startSearchTree(tree);
+                        int hits = 0;
+                        fillResultTree(*catalogConnection, tree, hits);
+                    }
+            }, notes, [](benchmark::internal::Benchmark* b) { return timed(b); });
             registerEntryAndBookmarks(entries, plain);
             if (withFrames)
                 registerAnimationFrame(form);
@@ -799,5 +820,6 @@ int main(int argc, char** argv)
                         (ratio <= 1.5 ? "ja" : "nein") + ")");
     }
     printTable();
+    std::cout << peers::peerTable(medians, options.sizes, peerCases()) << "\n";
     return 0;
 }

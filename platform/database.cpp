@@ -17,6 +17,7 @@
 #include "platform/database.h"
 #include "platform/database_internal.h"
 #include "platform/host.h"
+#include "platform/search_index.h"
 #include "platform/text.h"
 
 #include <sqlite3.h>
@@ -240,7 +241,7 @@ DbResult Connection::open(const Text& path, OpenMode mode)
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_progress_handler(db, kBusyTickSteps, busyTickHandler, nullptr);
-    if (registerCatalogDialect(db) != SQLITE_OK) {
+    if (registerCatalogDialect(db) != SQLITE_OK || search_index::registerFunctions(db) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return DbResult::Fault;
     }
@@ -328,6 +329,7 @@ struct Recordset::Impl {
     bool keeping = false;
     int64_t keptStart = 0;
     std::vector<std::vector<Value>> kept;
+    Text countStatement; // a search over the index: the statement that counts its rows
 
     void forgetKept()
     {
@@ -363,6 +365,9 @@ struct Recordset::Impl {
         if (eof && stepResult == DbResult::Ok) {
             return rowsSeen > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rowsSeen);
         }
+        if (!countStatement.empty()) {
+            return countByIndex(); // the walk goes on in the statement's own run
+        }
         if (!eof) {
             const int columns = sqlite3_column_count(stmt);
             forgetKept();
@@ -384,6 +389,24 @@ struct Recordset::Impl {
             return -1;
         }
         return countBySecondStatement();
+    }
+
+    // Counts an indexed search by its count statement, which reads only
+    // the index.
+    int32_t countByIndex()
+    {
+        Text countSql;
+        std::vector<Literal> countLiterals;
+        sqlite3_stmt* counter = nullptr;
+        const void* tail = nullptr;
+        sqlite3_int64 rows = -1;
+        if (translateStatement(countStatement, countSql, countLiterals) &&
+            prepare(db, countSql, &counter, &tail) == SQLITE_OK && counter != nullptr &&
+            bindLiterals(counter, countLiterals) == SQLITE_OK && sqlite3_step(counter) == SQLITE_ROW) {
+            rows = sqlite3_column_int64(counter, 0);
+        }
+        sqlite3_finalize(counter);
+        return rows > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rows);
     }
 
     // Counts by a second statement: the engine's count(*) around the
@@ -458,7 +481,7 @@ Recordset::~Recordset()
     close();
 }
 
-DbResult Recordset::open(Connection* connection, const Text& statement, CursorType cursor,
+DbResult Recordset::open(Connection* connection, const Text& given, CursorType cursor,
                          LockType lock, int options)
 {
     // The lock type and the options of the handheld's component have no
@@ -473,9 +496,12 @@ DbResult Recordset::open(Connection* connection, const Text& statement, CursorTy
         d.openResult = result;
         return result;
     };
-    if (connection == nullptr || !connection->isOpen() || statement.empty()) {
+    if (connection == nullptr || !connection->isOpen() || given.empty()) {
         return fail(DbResult::Refused);
     }
+    // The exact description, and a search over the catalogue's index.
+    search_index::Rewritten rewritten = search_index::rewriteStatement(connection->handle(), given);
+    const Text& statement = rewritten.statement;
     Text sql;
     std::vector<Literal> literals;
     if (!translateStatement(statement, sql, literals)) {
@@ -534,6 +560,7 @@ DbResult Recordset::open(Connection* connection, const Text& statement, CursorTy
     d.sql = std::move(sql);
     d.literals = std::move(literals); // moved as a whole: the texts stay where they are
     d.cursor = cursor;
+    d.countStatement = std::move(rewritten.countStatement);
     d.stepResult = DbResult::Ok;
     d.counted = false;
     d.count = -1;
@@ -589,6 +616,7 @@ void Recordset::close()
     d.eof = true;
     d.counted = false;
     d.count = -1;
+    d.countStatement.clear();
     d.forgetKept();
     d.rowsSeen = 0;
     d.row = 0;

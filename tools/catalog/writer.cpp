@@ -15,6 +15,8 @@
 // an interrupt, removes the temporary file and leaves the target untouched.
 #include "writer.h"
 
+#include "index.h"
+
 #include "data/text_codec.h"
 #include "platform/text.h"
 
@@ -225,7 +227,7 @@ bool CatalogWriter::begin()
     // No journal: the temporary file is thrown away on any failure, and it
     // is synced once at the end instead of at every step.
     if (!exec("PRAGMA journal_mode = OFF") || !exec("PRAGMA synchronous = OFF") ||
-        !exec("PRAGMA page_size = 4096") || !exec("PRAGMA encoding = \"UTF-16le\"") || !exec("BEGIN")) {
+        !exec("PRAGMA page_size = 65536") || !exec("PRAGMA encoding = \"UTF-16le\"") || !exec("BEGIN")) {
         return false;
     }
     for (const auto& table : schema::kTables) {
@@ -333,6 +335,9 @@ bool CatalogWriter::commit()
 {
     if (failed_ || db_ == nullptr) {
         return fail("Katalog wurde nicht vollständig geschrieben");
+    }
+    if (std::string indexError; !writeSearchIndex(db_, indexError)) {
+        return fail(indexError);
     }
     if (!exec("COMMIT")) {
         return false;

@@ -1,0 +1,295 @@
+// bench/peers.cpp: the peers a user or an engineer would pick for the
+// program's searches, over the same texts and in the same run:
+// - peer/fts5: SQLite's FTS5 with the trigram tokenizer (the headword and
+//   the region folded by the tokenizer, the scrambled description compared
+//   as it is), the hits' rows read and sorted by the headword in German
+//   order, as the program lists them;
+// - peer/scan: one thread scanning the three texts of every entry in
+//   memory, in UTF-8, with memmem (the entries held in German headword
+//   order, so the hits need no sort).
+// Both answer the same question as the program: the count and the first 80
+// ids, which are checked against the plain statement's. Also noted: the
+// bytes that one search of the program writes (wchar of /proc/self/io).
+#include "peers.h"
+
+#include "data/text_codec.h"
+#include "platform/database.h"
+#include "platform/search_index.h"
+#include "platform/text.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+
+namespace peers {
+
+namespace fs = std::filesystem;
+using platform::Text;
+
+namespace {
+
+struct Answer {
+    int64_t count = 0;
+    std::vector<int64_t> first; // the first 80 ids
+};
+
+long long writtenBytes()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "wchar:")
+            return value;
+    }
+    return -1;
+}
+
+std::string utf8(const std::u16string& text)
+{
+    return platform::toUtf8(Text(text.begin(), text.end()));
+}
+
+std::string phrase(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
+// The FTS5 peer's file beside the catalogue, made once.
+bool ensurePeerFile(const fs::path& catalogue, const fs::path& peer, std::vector<std::string>& notes)
+{
+    if (fs::exists(peer))
+        return true;
+    sqlite3* db = nullptr;
+    sqlite3_open(peer.c_str(), &db);
+    const std::string sql = "PRAGMA encoding = 'UTF-16le'; ATTACH '" + catalogue.string() + "' AS c; BEGIN;"
+                            "CREATE VIRTUAL TABLE kr USING fts5(k, r, tokenize = 'trigram');"
+                            "CREATE VIRTUAL TABLE tx USING fts5(t, tokenize = 'trigram case_sensitive 1');"
+                            "INSERT INTO kr (rowid, k, r) SELECT ID, Stichwort_Klein, Regio_Lang FROM c.vinalis;"
+                            "INSERT INTO tx (rowid, t) SELECT ID, Text_Klein FROM c.vinalis; COMMIT;";
+    char* error = nullptr;
+    const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok)
+        notes.push_back(std::string("peer/fts5: ") + (error ? error : "?"));
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return ok;
+}
+
+struct Fts5Peer {
+    sqlite3* db = nullptr;
+    Fts5Peer(const fs::path& catalogue, const fs::path& peer)
+    {
+        sqlite3_open_v2(catalogue.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        platform::registerCatalogDialect(db); // the German order of the headword
+        platform::search_index::registerFunctions(db);
+        sqlite3_exec(db, ("ATTACH '" + peer.string() + "' AS p").c_str(), nullptr, nullptr, nullptr);
+    }
+    ~Fts5Peer() { sqlite3_close_v2(db); }
+
+    Answer run(const PeerCase& c) const
+    {
+        const std::string term = platform::toUtf8(platform::lowerCase(Text(c.term.begin(), c.term.end())));
+        Text scrambled = platform::lowerCase(Text(c.term.begin(), c.term.end()));
+        scrambleText(scrambled);
+        std::string sql = "SELECT * FROM vinalis WHERE ID IN (SELECT rowid FROM p.kr WHERE kr MATCH ?1";
+        if (c.fullText)
+            sql += " UNION SELECT rowid FROM p.tx WHERE tx MATCH ?2";
+        sql += ") ORDER BY STICHWORT";
+        sqlite3_stmt* stmt = nullptr;
+        Answer a;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            a.count = -1;
+            return a;
+        }
+        const std::string k = (c.fullText ? "" : "k : ") + phrase(term);
+        const std::string t = phrase(platform::toUtf8(scrambled));
+        sqlite3_bind_text(stmt, 1, k.c_str(), -1, SQLITE_TRANSIENT);
+        if (c.fullText)
+            sqlite3_bind_text(stmt, 2, t.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int col : {0, 1, 4, 5, 6, 7, 8})
+                benchmark::DoNotOptimize(sqlite3_column_text16(stmt, col));
+            if (a.first.size() < 80)
+                a.first.push_back(sqlite3_column_int64(stmt, 0));
+            ++a.count;
+        }
+        sqlite3_finalize(stmt);
+        return a;
+    }
+};
+
+// The three texts of every entry in UTF-8, in German headword order.
+struct ScanPeer {
+    std::vector<int64_t> ids;
+    std::string keyword, text, region;
+    std::vector<size_t> keywordAt, textAt, regionAt;
+
+    explicit ScanPeer(const fs::path& catalogue)
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(catalogue.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        platform::registerCatalogDialect(db);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ID, Stichwort_Klein, Text_Klein, Regio_Lang FROM vinalis ORDER BY STICHWORT",
+                           -1, &stmt, nullptr);
+        auto add = [&](int col, std::string& into, std::vector<size_t>& at, bool lower) {
+            at.push_back(into.size());
+            const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt, col));
+            if (p) {
+                Text t(p, static_cast<size_t>(sqlite3_column_bytes16(stmt, col)) / 2);
+                into += platform::toUtf8(lower ? platform::lowerCase(t) : t);
+            }
+        };
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ids.push_back(sqlite3_column_int64(stmt, 0));
+            add(1, keyword, keywordAt, false);
+            add(2, text, textAt, false);
+            add(3, region, regionAt, true);
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        keywordAt.push_back(keyword.size());
+        textAt.push_back(text.size());
+        regionAt.push_back(region.size());
+    }
+
+    static bool holds(const std::string& all, const std::vector<size_t>& at, size_t r, const std::string& needle)
+    {
+        return memmem(all.data() + at[r], at[r + 1] - at[r], needle.data(), needle.size()) != nullptr;
+    }
+
+    Answer run(const PeerCase& c) const
+    {
+        const Text lower = platform::lowerCase(Text(c.term.begin(), c.term.end()));
+        Text scrambled = lower;
+        scrambleText(scrambled);
+        const std::string plain = platform::toUtf8(lower);
+        const std::string hidden = platform::toUtf8(scrambled);
+        Answer a;
+        for (size_t r = 0; r < ids.size(); ++r) {
+            if (holds(keyword, keywordAt, r, plain) ||
+                (c.fullText && (holds(text, textAt, r, hidden) || holds(region, regionAt, r, plain)))) {
+                if (a.first.size() < 80)
+                    a.first.push_back(ids[r]);
+                ++a.count;
+            }
+        }
+        return a;
+    }
+};
+
+// The plain statement's answer: count and first 80 ids, with the
+// catalogue's comparisons (its LIKE, the exact description, German order)
+// on the entry table alone.
+Answer plainAnswer(sqlite3* plain, const PeerCase& c)
+{
+    const std::string term = platform::toUtf8(platform::lowerCase(Text(c.term.begin(), c.term.end())));
+    Text scrambled = platform::lowerCase(Text(c.term.begin(), c.term.end()));
+    scrambleText(scrambled);
+    std::string sql = "SELECT ID FROM vinalis WHERE (Stichwort_Klein LIKE '*' || ?1 || '*')";
+    if (c.fullText)
+        sql += " OR like_exact('*' || ?2 || '*', Text_Klein) OR (Regio_Lang LIKE '*' || ?1 || '*')";
+    sql += " ORDER BY STICHWORT";
+    Answer a;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(plain, sql.c_str(), -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, term.c_str(), -1, SQLITE_TRANSIENT);
+    const std::string hidden = platform::toUtf8(scrambled);
+    sqlite3_bind_text(stmt, 2, hidden.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        if (a.first.size() < 80)
+            a.first.push_back(sqlite3_column_int64(stmt, 0));
+        ++a.count;
+    }
+    sqlite3_finalize(stmt);
+    return a;
+}
+
+std::string name(const std::string& kind, const PeerCase& c, int entries)
+{
+    return "peer/" + kind + "/" + c.name + "/" + std::to_string(entries);
+}
+
+} // namespace
+
+void registerPeers(int entries, const fs::path& catalogue, sqlite3*, const std::vector<PeerCase>& cases,
+                   const std::function<void(const PeerCase&)>& programSearch, std::vector<std::string>& notes,
+                   const std::function<benchmark::internal::Benchmark*(benchmark::internal::Benchmark*)>& timed)
+{
+    const fs::path peerFile = catalogue.parent_path() / "peer-fts5.db";
+    if (!ensurePeerFile(catalogue, peerFile, notes))
+        return;
+    auto fts = std::make_shared<Fts5Peer>(catalogue, peerFile);
+    auto scan = std::make_shared<ScanPeer>(catalogue);
+    std::error_code error;
+    notes.push_back("Größen bei " + std::to_string(entries) + " Einträgen: Katalog " +
+                    std::to_string(fs::file_size(catalogue, error) / 1000000) + " MB, FTS5-Vergleichsindex " +
+                    std::to_string(fs::file_size(peerFile, error) / 1000000) + " MB");
+    for (const PeerCase& c : cases) {
+        const Answer reference = plainAnswer(fts->db, c);
+        std::ostringstream note;
+        note << "peer/" << c.name << "/" << entries << ": Boden " << reference.count << " Treffer";
+        const long long before = writtenBytes();
+        programSearch(c);
+        note << "; Programm schreibt " << (writtenBytes() - before) << " Bytes";
+        const bool trigram = c.term.size() >= 3;
+        if (trigram) {
+            const Answer a = fts->run(c);
+            note << "; fts5 " << a.count << (a.count == reference.count && a.first == reference.first ? " gleich" : " ABWEICHUNG");
+            timed(benchmark::RegisterBenchmark(name("fts5", c, entries).c_str(), [fts, c](benchmark::State& state) {
+                for (auto _ : state)
+                    benchmark::DoNotOptimize(fts->run(c).count);
+            }));
+        } else {
+            note << "; fts5 - (unter 3 Zeichen)";
+        }
+        const Answer s = scan->run(c);
+        note << "; scan " << s.count << (s.count == reference.count && s.first == reference.first ? " gleich" : " ABWEICHUNG");
+        notes.push_back(note.str());
+        timed(benchmark::RegisterBenchmark(name("scan", c, entries).c_str(), [scan, c](benchmark::State& state) {
+            for (auto _ : state)
+                benchmark::DoNotOptimize(scan->run(c).count);
+        }));
+    }
+}
+
+std::string peerTable(const std::map<std::string, double>& medians, const std::vector<int>& sizes,
+                      const std::vector<PeerCase>& cases)
+{
+    auto cell = [&](const std::string& key) {
+        const auto found = medians.find(key);
+        if (found == medians.end())
+            return std::string("-");
+        std::ostringstream s;
+        s << std::fixed << std::setprecision(found->second < 10 ? 2 : 1) << found->second;
+        return s.str();
+    };
+    std::ostringstream out;
+    out << "\n| Suche | Einträge | Programm ms | vorher: reines SQLite ms | FTS5-Trigramm ms | Scan UTF-8 ms | "
+           "Ziel ≤ 30 ms |\n|---|---:|---:|---:|---:|---:|---|\n";
+    for (const PeerCase& c : cases) {
+        for (int entries : sizes) {
+            const std::string n = std::to_string(entries);
+            const auto own = medians.find("search/" + c.name + "/" + n);
+            out << "| " << c.name << " | " << entries << " | " << cell("search/" + c.name + "/" + n) << " | "
+                << cell("floor/search/" + c.name + "/" + n) << " | " << cell("peer/fts5/" + c.name + "/" + n) << " | "
+                << cell("peer/scan/" + c.name + "/" + n) << " | "
+                << (own == medians.end() ? "-" : own->second <= (entries >= 1000000 ? 300 : 30) ? "ja" : "**nein**")
+                << " |\n";
+        }
+    }
+    return out.str();
+}
+
+} // namespace peers

@@ -1,0 +1,330 @@
+// tests/test_search_index.cpp: searches over the catalogue's search index
+// give exactly what the plain statement gives, a catalogue without the
+// index still searches, and the scrambled description is compared code unit
+// for code unit.
+//
+// One generated catalogue of 10,000 entries, and a copy of it without the
+// index tables: every statement runs on both, through the data-access
+// layer as the result browser runs it (a static cursor, its count, then the
+// first 80 rows).
+#include "app/modules.h"
+#include "data/text_codec.h"
+#include "platform/database.h"
+#include "platform/search_index.h"
+#include "platform/text.h"
+#include "search/search_query.h"
+#include "support/catalog_fixture.h"
+#include "support/search_fixture.h"
+#include "support/stub_host.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+using namespace platform;
+using namespace testing_support;
+
+namespace {
+
+struct Hits {
+    int32_t count = -2;
+    std::vector<int32_t> ids; // the first 80, or all with `all`
+    bool operator==(const Hits&) const = default;
+};
+
+Hits search(Connection& connection, const Text& statement, bool all = false)
+{
+    Hits hits;
+    Recordset rs;
+    if (rs.open(&connection, statement, CursorType::Static, LockType::ReadOnly) != DbResult::Ok) {
+        return hits;
+    }
+    hits.count = rs.isEof() ? 0 : rs.recordCount();
+    for (int visited = 0; !rs.isEof() && (all || visited < 80); ++visited, rs.moveNext()) {
+        hits.ids.push_back(rs.value(0).integer);
+    }
+    return hits;
+}
+
+std::string show(const Text& text)
+{
+    return toUtf8(text);
+}
+
+class SearchIndex : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new fs::path(uniqueDirectory("search-index"));
+        const fs::path indexed = *folder_ / "indexed.cdb";
+        const std::string command = std::string("\"") + VINALIS_CATALOG_TOOL + "\" generate --entries 10000 --seed 2008 \"" +
+                                    indexed.string() + "\" > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        fs::copy_file(indexed, *folder_ / "plain.cdb");
+        ASSERT_TRUE(runSql(*folder_ / "plain.cdb",
+                           "DROP TABLE Suche_Reihe; DROP TABLE Suche_Stichwort; DROP TABLE Suche_Text; "
+                           "DROP TABLE Suche_Region; DROP TABLE Suche_Stand; VACUUM;"));
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        fs::remove_all(*folder_, ignored);
+        delete folder_;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(indexed_.open(pathText(*folder_ / "indexed.cdb")), DbResult::Ok);
+        ASSERT_EQ(plain_.open(pathText(*folder_ / "plain.cdb")), DbResult::Ok);
+        ASSERT_TRUE(search_index::hasIndex(indexed_.handle()));
+        ASSERT_FALSE(search_index::hasIndex(plain_.handle()));
+    }
+
+    // The first country code and name and the first region of that country.
+    void firstCountry(Text& code, Text& region)
+    {
+        Recordset rs;
+        ASSERT_EQ(rs.open(&plain_, u"SELECT Land, Regio_Lang FROM vinalis WHERE ID = 1", CursorType::Dynamic,
+                          LockType::ReadOnly),
+                  DbResult::Ok);
+        code = rs.value(0).text;
+        region = rs.value(1).text;
+    }
+
+    static fs::path* folder_;
+    Connection indexed_;
+    Connection plain_;
+};
+
+fs::path* SearchIndex::folder_ = nullptr;
+
+// Every term of the table under several settings of the form: the indexed
+// search and the plain statement give the same count and the same first
+// 80 ids in the same order.
+TEST_F(SearchIndex, GivesThePlainStatementsHitsAndOrder)
+{
+    Text country;
+    Text region;
+    firstCountry(country, region);
+    ASSERT_FALSE(country.empty());
+    const std::vector<Text> terms = {
+        u"lindenhuber", u"LINDEN", u"Weiß", u"weiss", u"ß", u"ü", u"Öster", u"äu", u"er", u"en", u"e", u"x",
+        u"ein", u"und", u"qxzyqx", u"'", u"d'a", u"*", u"a*b", u"*er*", u"e*n*d", u"\"", u"%", u"_", u"¿", u"ÿ",
+        u"[", u";", u"^", u">", u"`", u"@", u"?", u"Riesling Auslese", u"ng ", u"  ", u"K", u"\u212a",
+    };
+    struct Setting {
+        const char* name;
+        bool fullText;
+        bool countryAndRegion;
+        bool colours;
+        int16_t quality;
+    };
+    const Setting settings[] = {
+        {"keyword", false, false, false, 0},     {"fulltext", true, false, false, 0},
+        {"fulltext+country+region", true, true, false, 0}, {"keyword+colours+quality", false, false, true, 2},
+        {"fulltext+colours", true, false, true, 0},
+    };
+    int indexed = 0;
+    for (const Setting& setting : settings) {
+        for (const Text& term : terms) {
+            SearchSettings s;
+            s.term = term;
+            s.fullText = setting.fullText;
+            if (setting.countryAndRegion) {
+                s.country = u"Land";
+                s.region = region.substr(0, 4);
+            }
+            s.red = s.dry = setting.colours;
+            s.qualityClass = setting.quality;
+            const Text statement = searchStatement(s, setting.countryAndRegion ? country : Text(u"\n"));
+            const search_index::Rewritten rewritten = search_index::rewriteStatement(indexed_.handle(), statement);
+            indexed += rewritten.countStatement.empty() ? 0 : 1;
+            const Hits plain = search(plain_, statement);
+            const Hits viaIndex = search(indexed_, statement);
+            EXPECT_GE(plain.count, 0) << setting.name << " " << show(term);
+            EXPECT_EQ(viaIndex, plain) << setting.name << " \"" << show(term) << "\": " << viaIndex.count
+                                       << " against " << plain.count << "\n"
+                                       << show(statement);
+        }
+    }
+    // Every one of them ran over the index.
+    EXPECT_EQ(indexed, static_cast<int>(std::size(settings) * terms.size()));
+}
+
+// Statements of another shape run as they are on an indexed catalogue.
+TEST_F(SearchIndex, OtherStatementsKeepTheirOwnPlan)
+{
+    const std::vector<Text> statements = {
+        u"SELECT * FROM vinalis WHERE (Stichwort_Klein LIKE '*er*') ORDER by ID",
+        u"SELECT ID FROM vinalis WHERE (Stichwort_Klein LIKE '*er*') ORDER by STICHWORT",
+        u"SELECT * FROM vinalis WHERE (NOT (Stichwort_Klein LIKE '*er*')) ORDER by STICHWORT",
+        u"SELECT * FROM vinalis WHERE (Name LIKE '*er*') ORDER by STICHWORT",
+        u"SELECT * FROM vinalis WHERE (Stichwort_Klein LIKE '*er*') /* x */ ORDER by STICHWORT",
+    };
+    for (const Text& statement : statements) {
+        EXPECT_TRUE(search_index::rewriteStatement(indexed_.handle(), statement).countStatement.empty())
+            << show(statement);
+        EXPECT_EQ(search(indexed_, statement), search(plain_, statement)) << show(statement);
+    }
+}
+
+// The search form itself, on a program directory whose catalogue has the
+// index and on one whose catalogue has none: the statement it makes finds
+// the same entries on both.
+TEST_F(SearchIndex, TheFormSearchesWithAndWithoutTheIndex)
+{
+    Hits found[2];
+    for (int withIndex = 0; withIndex < 2; ++withIndex) {
+        const fs::path dir = makeProgramDirectory("search-index-form-" + std::to_string(::getpid()), "");
+        fs::copy_file(*folder_ / (withIndex ? "indexed.cdb" : "plain.cdb"), dir / "vinalis2008.cdb");
+        StubHost host;
+        OpenCatalogue catalogue(host, dir);
+        ASSERT_TRUE(catalogue.opened);
+        withSearchForm(host, [&](Dialog* form) {
+            setWindowText(dialogItem(form, 1012), u"Linden");
+            setCheck(dialogItem(form, 1078), Check::Checked);
+            buildSearchQuery(*searchForm);
+            found[withIndex] = search(*catalogDatabase(), queryBufferText());
+        });
+    }
+    EXPECT_GT(found[0].count, 0);
+    EXPECT_EQ(found[1], found[0]);
+}
+
+// The scrambled description is compared code unit for code unit: for every
+// character of the table (the characters that scramble to the two cases of
+// one letter, and the ASCII punctuation) the full-text hits are exactly
+// the entries whose lower-cased description, lower-case headword or region
+// holds it, on both paths.
+TEST_F(SearchIndex, FullTextFindsOnlyEntriesThatHoldTheCharacter)
+{
+    // The pairs, from the installed constants.
+    std::set<Char> table;
+    size_t pairs = 0;
+    for (Char a = 0x20; a <= 0x24F; ++a) {
+        for (Char b = a + 1; b <= 0x24F; ++b) {
+            const Char sa = scrambleChar(a);
+            const Char sb = scrambleChar(b);
+            if (sa != 0 && sb != 0 && sa != sb && lowerCodePoint(sa) == lowerCodePoint(sb)) {
+                ++pairs;
+                // The form lower-cases the term: a capital stands for its
+                // small letter.
+                table.insert(static_cast<Char>(lowerCodePoint(a)));
+                table.insert(static_cast<Char>(lowerCodePoint(b)));
+            }
+        }
+    }
+    EXPECT_GE(pairs, 29u);
+    for (Char c = 0x21; c < 0x7F; ++c) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) && c != u'*') {
+            table.insert(c); // "*" is the LIKE's wildcard
+        }
+    }
+
+    struct Entry {
+        int32_t id;
+        Text description, keyword, region; // lower-cased, folded, folded
+    };
+    std::vector<Entry> entries;
+    {
+        Recordset rs;
+        ASSERT_EQ(rs.open(&plain_, u"SELECT ID, Beschreibung, Stichwort_Klein, Regio_Lang FROM vinalis",
+                          CursorType::Dynamic, LockType::ReadOnly),
+                  DbResult::Ok);
+        for (; !rs.isEof(); rs.moveNext()) {
+            Text description = rs.value(1).text;
+            unscrambleText(description);
+            entries.push_back({rs.value(0).integer, lowerCase(description),
+                               search_index::foldForSearch(rs.value(2).text),
+                               search_index::foldForSearch(rs.value(3).text)});
+        }
+    }
+    ASSERT_EQ(entries.size(), 10000u);
+
+    int withHits = 0;
+    for (const Char c : table) {
+        const Text lower = lowerCase(Text(1, c));
+        if (scrambleChar(lower[0]) == 0) {
+            continue; // the form drops a term it cannot scramble
+        }
+        const Text folded = search_index::foldForSearch(lower);
+        std::vector<int32_t> expected;
+        for (const Entry& e : entries) {
+            if (e.description.find(lower) != Text::npos || e.keyword.find(folded) != Text::npos ||
+                e.region.find(folded) != Text::npos) {
+                expected.push_back(e.id);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        SearchSettings s;
+        s.term = Text(1, c);
+        s.fullText = true;
+        // The plain path lists every hit (its ids only, to keep the test
+        // short); the indexed path, whose order the first test checks,
+        // counts them.
+        const Text statement = searchStatement(s, u"\n");
+        Hits hits = search(plain_, u"SELECT ID" + statement.substr(8), true);
+        std::sort(hits.ids.begin(), hits.ids.end());
+        EXPECT_EQ(hits.ids, expected) << "\"" << show(Text(1, c)) << "\" U+" << std::hex << int(c);
+        EXPECT_EQ(search(indexed_, statement).count, static_cast<int32_t>(expected.size())) << show(Text(1, c));
+        withHits += expected.empty() ? 0 : 1;
+    }
+    EXPECT_GT(withHits, 0); // the table is no empty check
+}
+
+// The exact comparison takes a star at the pattern's start or end for any
+// run and compares every other unit as it is (a star inside is a scrambled
+// character); "NOT LIKE" and a qualified column are
+// rewritten too, other columns never.
+TEST(ExactDescription, ComparesCodeUnitForCodeUnit)
+{
+    const fs::path folder = uniqueDirectory("exact-description");
+    ASSERT_TRUE(runSql(folder / "c.cdb",
+                       "PRAGMA encoding = 'UTF-16le'; CREATE TABLE vinalis (ID INTEGER PRIMARY KEY, Text_Klein TEXT, "
+                       "Name TEXT); INSERT INTO vinalis VALUES (1, 'abc', 'ABC'), (2, 'ABC', 'abc'), "
+                       "(3, 'xa%bx', 'x'), (4, NULL, 'n'), (5, 'p*q', 'p'), (6, 'pxq', 'p');"));
+    Connection connection;
+    ASSERT_EQ(connection.open(pathText(folder / "c.cdb")), DbResult::Ok);
+    struct Case {
+        const char16_t* where;
+        std::vector<int32_t> ids;
+    };
+    const Case cases[] = {
+        {u"Text_Klein LIKE '*b*'", {1, 3}},
+        {u"[Text_Klein] like '*B*'", {2}},
+        {u"vinalis.Text_Klein LIKE 'abc'", {1}},
+        {u"Text_Klein NOT LIKE '*b*'", {2, 5, 6}},
+        {u"Text_Klein LIKE 'a*'", {1}},
+        {u"Text_Klein LIKE '*c'", {1}},
+        {u"Text_Klein LIKE '*a%b*'", {3}},
+        {u"Text_Klein LIKE 'ab'", {}},
+        {u"Text_Klein LIKE '*'", {1, 2, 3, 5, 6}},
+        {u"Text_Klein LIKE '*p*q*'", {5}},
+        {u"Name LIKE '*b*'", {1, 2}},
+        {u"Name = 'Text_Klein LIKE ''x'''", {}},
+    };
+    for (const Case& c : cases) {
+        Hits hits = search(connection, Text(u"SELECT ID FROM vinalis WHERE ") + c.where + u" ORDER BY ID", true);
+        EXPECT_EQ(hits.ids, c.ids) << show(c.where);
+    }
+}
+
+// The index's query finds every text that holds the run: trigrams only
+// inside stretches without surrogates, quotes doubled, nothing for fewer
+// than three characters.
+TEST(TrigramQuery, TakesOnlySafeTrigrams)
+{
+    EXPECT_EQ(search_index::trigramQuery(u"er"), u"");
+    EXPECT_EQ(search_index::trigramQuery(u"ein"), u"\"ein\"");
+    EXPECT_EQ(search_index::trigramQuery(u"lindenh"), u"\"lin\" AND \"den\" AND \"enh\"");
+    EXPECT_EQ(search_index::trigramQuery(u"a\"bc"), u"\"a\"\"b\" AND \"\"\"bc\"");
+    EXPECT_EQ(search_index::trigramQuery(u"ab\xD83D\xDE00xyz"), u"\"xyz\"");
+    EXPECT_EQ(search_index::foldForSearch(u"ÄÖÜ\u212A\u1E9E"), u"äöük\u00DF");
+}
+
+} // namespace
