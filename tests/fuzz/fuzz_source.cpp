@@ -5,7 +5,8 @@
 // regionen/a.json, weine/a.json, rebsorten/a.json and lesezeichen/a.json
 // of a fresh source folder (a missing part leaves its folder out). The
 // reader must either accept the source or refuse it with at least one
-// message, each naming the file it is about; it must never crash.
+// message, each naming the file it is about and each valid UTF-8; it must
+// never crash.
 #include "tools/catalog/source.h"
 
 #include <cstdint>
