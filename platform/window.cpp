@@ -371,9 +371,4 @@ void scrollSetPosition(Window* bar, int pos)
     changed(bar);
 }
 
-int scrollPosition(const Window* bar)
-{
-    return bar ? bar->scrollPos : 0;
-}
-
 } // namespace platform

@@ -168,7 +168,6 @@ void tabSetCurrentSelection(Window* tabs, int index);
 // --- scroll bars ------------------------------------------------------------
 void scrollSetRange(Window* bar, int min, int max);
 void scrollSetPosition(Window* bar, int pos); // clamped to the range
-int scrollPosition(const Window* bar);
 
 // German dictionary order (ä as a, ö as o, ü as u, ß as ss, case ignored):
 // negative, 0 or positive as a sorts before, with or after b. The data-access
