@@ -134,7 +134,11 @@ void ZoomFrame::showFullScreenZoomed()
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setZoom(fullScreenZoom(screen() ? screen()->geometry().size() : size()));
+    const QRect room = screen() ? screen()->geometry() : geometry();
+    setZoom(fullScreenZoom(room.size()));
+    // Without a window manager to act on the full-screen state, the frame
+    // takes the screen's size itself.
+    setGeometry(room);
     showFullScreen();
 }
 
