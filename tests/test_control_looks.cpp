@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -340,6 +341,8 @@ TEST_F(ControlLooks, HandwrittenTextOnTheDialogIsDrawnAtTheZoomedResolution)
         [&] { updateWindow(topDialog()); },
         [&] {
             zoomed = frame.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (const char* dir = std::getenv("VINALIS_SHOTS_DIR"))
+                zoomed.save(QString::fromUtf8(dir) + QStringLiteral("/handwriting-zoom-2.png"));
             Surface* surface = static_cast<Dialog*>(topDialog())->surface.get();
             for (int x = box.x; x < box.x + box.width; ++x)
                 devicePixels.push_back(surface->pixel(x, box.y + 6));

@@ -28,12 +28,14 @@ cases=(
 for row in "${cases[@]}"; do
   read -r screen expected zoom bezel <<<"$row"
   dir="$work/$screen"
-  mkdir -p "$dir/home"
+  mkdir -p "$dir/home" && mkdir -m 700 "$dir/runtime"
   Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
   display=":$(head -1 "$dir/display")"
-  DISPLAY="$display" HOME="$dir/home" XDG_DATA_HOME="$dir/home/data" XDG_RUNTIME_DIR="$dir" \
+  # On the X server, whatever platform the test suite's environment names.
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR DISPLAY="$display" HOME="$dir/home" \
+    XDG_DATA_HOME="$dir/home/data" XDG_RUNTIME_DIR="$dir/runtime" \
     "$build/bin/vinalis" >"$dir/program.log" 2>&1 &
   program=$!
   pids+=("$program")
