@@ -55,6 +55,9 @@ const Substitution kSubstitutions[] = {
     {u"BethHand", {{{"Dancing Script", 100}, {"Z003", 100}, {"URW Chancery L", 100}}}},
 };
 
+// The colour emoji font (Debian's fonts-noto-color-emoji), behind every face.
+constexpr const char* kEmojiFamily = "Noto Color Emoji";
+
 const Substitution& tahoma()
 {
     return kSubstitutions[0];
@@ -99,6 +102,10 @@ QFont makeFont(const Text& face, int cellHeight, bool bold)
         font.setFamily(QString::fromStdU16String(face));
     else if (*standIn.family)
         font.setFamily(QString::fromLatin1(standIn.family));
+    // Characters that the face lacks (emoji typed into a note) come from
+    // the colour emoji font rather than showing as empty boxes.
+    if (QFontDatabase::hasFamily(QString::fromLatin1(kEmojiFamily)))
+        font.setFamilies({font.family(), QString::fromLatin1(kEmojiFamily)});
     font.setStyleHint(QFont::SansSerif);
     font.setBold(bold);
     if (standIn.stretch != 100)

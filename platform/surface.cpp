@@ -14,10 +14,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -66,8 +69,28 @@ Rect unite(const Rect& a, const Rect& b)
 
 } // namespace
 
+// Text drawn on the surface, kept so that a zoomed screen can draw it again
+// at its own resolution: its lines as laid out on the surface, the box it
+// is clipped to (null: none), and the parts that later drawing covered.
+struct DrawnText {
+    QFont font;
+    QColor color;
+    QRect clip;
+    std::vector<std::pair<QPoint, QString>> lines; // baseline start, text
+    Rect touched;
+    QRegion covered;
+};
+
+// How many drawn texts a surface keeps for drawing again; older ones stay
+// in the picture as its pixels.
+constexpr size_t kKeptTexts = 64;
+
 struct Surface::Impl {
     QImage image;
+    // The picture without the kept texts, which a zoomed screen draws
+    // itself over it.
+    QImage base;
+    std::vector<DrawnText> texts;
     std::atomic<uint64_t> generation{0};
 
     // The areas of the last operations, as a ring: damage[i % size] holds
@@ -92,11 +115,56 @@ struct Surface::Impl {
         if (isEmpty(area))
             return area;
         const QRgb rgb = qRgb(color.red, color.green, color.blue);
-        for (int y = area.y; y < area.y + area.height; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            std::fill(line + area.x, line + area.x + area.width, rgb);
-        }
+        for (QImage* picture : {&image, &base})
+            for (int y = area.y; y < area.y + area.height; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(picture->scanLine(y));
+                std::fill(line + area.x, line + area.x + area.width, rgb);
+            }
+        cover(area);
         return area;
+    }
+
+    // Drawing other than text over area: the kept texts lose what it covers,
+    // and a text covered whole is gone.
+    void cover(const Rect& area)
+    {
+        if (isEmpty(area))
+            return;
+        for (auto it = texts.begin(); it != texts.end();) {
+            const Rect part = intersect(area, it->touched);
+            if (isEmpty(part)) {
+                ++it;
+            } else if (part.x == it->touched.x && part.y == it->touched.y && part.width == it->touched.width &&
+                       part.height == it->touched.height) {
+                it = texts.erase(it);
+            } else {
+                it->covered += QRect(area.x, area.y, area.width, area.height);
+                ++it;
+            }
+        }
+    }
+
+    // Draws a kept text with painter, as far as nothing covered it.
+    static void drawKept(QPainter& painter, const DrawnText& text, const QRect& bounds)
+    {
+        QRegion clip(text.clip.isNull() ? bounds : text.clip);
+        clip -= text.covered;
+        painter.setClipRegion(clip);
+        painter.setFont(text.font);
+        painter.setPen(text.color);
+        for (const auto& [at, line] : text.lines)
+            painter.drawText(at, line);
+    }
+
+    void keep(DrawnText text)
+    {
+        if (texts.size() >= kKeptTexts) {
+            // The oldest becomes pixels of the picture for good.
+            QPainter painter(&base);
+            drawKept(painter, texts.front(), QRect(0, 0, base.width(), base.height()));
+            texts.erase(texts.begin());
+        }
+        texts.push_back(std::move(text));
     }
 };
 
@@ -125,6 +193,8 @@ void Surface::resize(int width, int height, Color fill)
     std::lock_guard lock(mutex_);
     impl_->image = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
     impl_->image.fill(qtColor(fill));
+    impl_->base = impl_->image.copy();
+    impl_->texts.clear();
     impl_->drawn(impl_->bounds());
 }
 
@@ -172,11 +242,13 @@ bool Surface::drawBitmap(int bitmapId, int x, int y, int srcX, int srcY, int wid
     if (!isEmpty(source) && !isEmpty(target)) {
         const int fromX = source.x + (target.x - (x + source.x - srcX));
         const int fromY = source.y + (target.y - (y + source.y - srcY));
-        for (int row = 0; row < target.height; ++row) {
-            const auto* from = reinterpret_cast<const QRgb*>(bitmap.constScanLine(fromY + row)) + fromX;
-            auto* to = reinterpret_cast<QRgb*>(s.image.scanLine(target.y + row)) + target.x;
-            std::copy(from, from + target.width, to);
-        }
+        for (QImage* picture : {&s.image, &s.base})
+            for (int row = 0; row < target.height; ++row) {
+                const auto* from = reinterpret_cast<const QRgb*>(bitmap.constScanLine(fromY + row)) + fromX;
+                auto* to = reinterpret_cast<QRgb*>(picture->scanLine(target.y + row)) + target.x;
+                std::copy(from, from + target.width, to);
+            }
+        s.cover(target);
     }
     s.drawn(isEmpty(source) ? Rect{} : target);
     return true;
@@ -209,12 +281,16 @@ int Surface::drawText(const Text& text, const Rect& box, const Font* font, Color
     if ((flags & DT_SINGLELINE) && (flags & DT_VCENTER))
         y = box.y + (box.height - lineHeight) / 2;
 
+    const bool clipped = (flags & DT_NOCLIP) == 0;
+    DrawnText kept{qfont, qtColor(color), clipped ? QRect(box.x, box.y, box.width, box.height) : QRect(), {}, {}, {}};
     QPainter painter(&s.image);
     painter.setFont(qfont);
-    painter.setPen(qtColor(color));
-    const bool clipped = (flags & DT_NOCLIP) == 0;
-    if (clipped)
-        painter.setClipRect(QRect(box.x, box.y, box.width, box.height));
+    painter.setPen(kept.color);
+    QPainter basePainter(&s.base);
+    if (clipped) {
+        painter.setClipRect(kept.clip);
+        basePainter.setClipRect(kept.clip);
+    }
     Rect touched;
     for (const QString& line : lines) {
         const int width = metrics.horizontalAdvance(line);
@@ -223,16 +299,27 @@ int Surface::drawText(const Text& text, const Rect& box, const Font* font, Color
             x = box.x + (box.width - width) / 2;
         else if (flags & DT_RIGHT)
             x = box.x + box.width - width;
-        if (background == Background::Opaque)
-            painter.fillRect(QRect(x, y, width, lineHeight), Qt::white);
+        if (background == Background::Opaque) {
+            // The background is no text: it covers the texts under it.
+            const QRect behind(x, y, width, lineHeight);
+            painter.fillRect(behind, Qt::white);
+            basePainter.fillRect(behind, Qt::white);
+            s.cover(clipped ? intersect(Rect{x, y, width, lineHeight}, box) : Rect{x, y, width, lineHeight});
+        }
         painter.drawText(x, y + metrics.ascent(), line);
+        kept.lines.emplace_back(QPoint(x, y + metrics.ascent()), line);
         touched = unite(touched, Rect{x, y, width, lineHeight});
         y += lineHeight;
     }
     painter.end();
+    basePainter.end();
     if (clipped)
         touched = intersect(touched, box);
-    s.drawn(intersect(touched, s.bounds()));
+    touched = intersect(touched, s.bounds());
+    kept.touched = touched;
+    if (!isEmpty(touched))
+        s.keep(std::move(kept));
+    s.drawn(touched);
     return total;
 }
 
@@ -251,6 +338,23 @@ QImage Surface::image() const
 {
     std::lock_guard lock(mutex_);
     return impl_->image.copy();
+}
+
+void Surface::paint(QPainter& painter, int x, int y) const
+{
+    std::lock_guard lock(mutex_);
+    const Impl& s = *impl_;
+    if (!painter.deviceTransform().isScaling() || s.texts.empty()) {
+        painter.drawImage(QPoint(x, y), s.image);
+        return;
+    }
+    painter.drawImage(QPoint(x, y), s.base);
+    painter.save();
+    painter.translate(x, y);
+    const QRect bounds(0, 0, s.base.width(), s.base.height());
+    for (const DrawnText& text : s.texts)
+        Impl::drawKept(painter, text, bounds);
+    painter.restore();
 }
 
 uint64_t Surface::generation() const

@@ -13,6 +13,7 @@
 #include <mutex>
 
 class QImage;
+class QPainter;
 
 namespace platform {
 
@@ -63,6 +64,11 @@ public:
     Color pixel(int x, int y) const;
     // A copy of the picture, taken under the lock.
     QImage image() const;
+    // Paints the picture with its top left corner at (x, y). On a painter
+    // that scales (the zoomed screen), text drawn with drawText is drawn
+    // again at the painter's resolution, in the same place and lines, over
+    // the rest of the picture enlarged; elsewhere the pixels are image()'s.
+    void paint(QPainter& painter, int x, int y) const;
     // How often the surface was drawn on; the presenters repaint when it grows.
     uint64_t generation() const;
     // Whether a drawing operation after generation `since` touched area. The

@@ -16,15 +16,20 @@
 #include "platform/resources.h"
 #include "platform/surface.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -115,6 +120,44 @@ void tapOnClick(Impl& impl, QAbstractButton* button, const ControlRef& ref)
 {
     QObject::connect(button, &QAbstractButton::clicked, button,
                      [&impl, ref] { impl.post(ref, [](Window* control) { input::tap(control); }); });
+}
+
+// Scroll bars as the handheld draws them: a grey thumb standing out from a
+// lighter track. The application's style draws both from the one button
+// colour, the thumb lighter than its groove; here the track is drawn from
+// a light colour and the thumb over it from a darker one.
+class ScrollBarStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionSlider track(*bar);
+        track.subControls &= ~SC_ScrollBarSlider;
+        track.palette.setColor(QPalette::Button, QColor(246, 246, 248));
+        QProxyStyle::drawComplexControl(control, &track, painter, widget);
+        if (bar->subControls & SC_ScrollBarSlider) {
+            QStyleOptionSlider thumb(*bar);
+            thumb.subControls = SC_ScrollBarSlider;
+            thumb.palette.setColor(QPalette::Button, QColor(168, 172, 180));
+            QProxyStyle::drawComplexControl(control, &thumb, painter, widget);
+        }
+    }
+};
+
+void styleScrollBar(QScrollBar* bar)
+{
+    // One style for every bar, alive as long as the application.
+    static QPointer<ScrollBarStyle> style;
+    if (!style) {
+        style = new ScrollBarStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    bar->setStyle(style);
 }
 
 // --- static texts ----------------------------------------------------------
@@ -289,6 +332,7 @@ QWidget* createTextEdit(Impl& impl, View&, const ControlRef& ref)
     edit->setTabChangesFocus(true);
     edit->document()->setDocumentMargin(1);
     edit->installEventFilter(editFocusHook(impl, edit, ref));
+    styleScrollBar(edit->verticalScrollBar());
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [&impl, ref, edit] {
         const Text text = multiLineText(edit->toPlainText());
         impl.post(ref, [text](Window* control) { input::editChanged(control, text); });
@@ -321,6 +365,7 @@ QWidget* createComboBox(Impl& impl, View&, const ControlRef& ref)
     // rectangle holds, as on the handheld, rather than as a menu over the
     // field.
     combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    styleScrollBar(combo->view()->verticalScrollBar());
     QObject::connect(combo, &QComboBox::activated, combo, [&impl, ref](int index) {
         impl.post(ref, [index](Window* control) { input::select(control, index); });
     });
@@ -363,7 +408,10 @@ QWidget* createListBox(Impl& impl, View& view, const ControlRef& ref)
 {
     auto* list = new QListWidget(impl.client);
     list->setFocusPolicy(Qt::ClickFocus);
-    list->setItemDelegate(new RowDelegate(list));
+    auto* delegate = new RowDelegate(list);
+    delegate->selectable = (view.control->style & LBS_NOSEL) == 0;
+    list->setItemDelegate(delegate);
+    styleScrollBar(list->verticalScrollBar());
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setTextElideMode(Qt::ElideNone);
@@ -384,7 +432,7 @@ QStringList listTexts(const QListWidget* list)
     return texts;
 }
 
-void refreshListBox(Impl&, View& view, QRect&, const QFont& font)
+void refreshListBox(Impl&, View& view, QRect& geometry, const QFont& font)
 {
     Window* c = view.control;
     auto* list = static_cast<QListWidget*>(view.widget);
@@ -404,6 +452,14 @@ void refreshListBox(Impl&, View& view, QRect&, const QFont& font)
         list->clearSelection();
     list->setVerticalScrollBarPolicy(verticalPolicy(c));
     setBorder(list, c->hasStyle(WS_BORDER));
+    // A list box shows whole rows: it is as much lower than its rectangle as
+    // cuts no row, unless its style keeps the rectangle's height.
+    if (!c->hasStyle(LBS_NOINTEGRALHEIGHT)) {
+        const int frame = 2 * list->frameWidth();
+        const int row = std::max(1, QFontMetrics(font).height());
+        const int rows = std::max(1, (geometry.height() - frame) / row);
+        geometry.setHeight(std::min(geometry.height(), rows * row + frame));
+    }
 }
 
 // --- trees -----------------------------------------------------------------
@@ -422,7 +478,7 @@ std::vector<int> itemPath(const QTreeWidget* tree, const QTreeWidgetItem* item)
 
 QWidget* createTreeView(Impl& impl, View&, const ControlRef& ref)
 {
-    auto* tree = new QTreeWidget(impl.client);
+    auto* tree = new LinedTree(impl.client);
     tree->setFocusPolicy(Qt::ClickFocus);
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
@@ -436,6 +492,8 @@ QWidget* createTreeView(Impl& impl, View&, const ControlRef& ref)
     auto* delegate = new RowDelegate(tree);
     delegate->extra = 1;
     tree->setItemDelegate(delegate);
+    styleScrollBar(tree->verticalScrollBar());
+    styleScrollBar(tree->horizontalScrollBar());
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
                      [&impl, ref, tree](QTreeWidgetItem* item, QTreeWidgetItem*) {
                          if (!item)
@@ -485,6 +543,7 @@ void refreshTreeView(Impl&, View& view, QRect&, const QFont& font)
     for (QTreeWidgetItem* item : expanded)
         item->setExpanded(true);
     tree->setRootIsDecorated(c->hasStyle(TVS_LINESATROOT) || c->hasStyle(TVS_HASBUTTONS));
+    static_cast<LinedTree*>(tree)->setLines(c->hasStyle(TVS_HASLINES), c->hasStyle(TVS_HASBUTTONS));
     if (current)
         tree->setCurrentItem(current);
     else
@@ -555,6 +614,7 @@ QWidget* createScrollBar(Impl& impl, View&, const ControlRef& ref)
 {
     auto* bar = new QScrollBar(Qt::Horizontal, impl.client);
     bar->setFocusPolicy(Qt::NoFocus);
+    styleScrollBar(bar);
     const size_t at = impl.views.size(); // this view's index once it is stored
     QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [&impl, ref, bar, at](int action) {
         uint16_t code = SB_ENDSCROLL;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QStyledItemDelegate>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <memory>
@@ -18,11 +19,33 @@ class QMouseEvent;
 namespace platform {
 
 // List and tree rows as high as their font (plus extra), as on the handheld.
+// The rows of a list without selection are drawn alike whatever the stylus
+// or the keyboard did to them: no highlight, no focus mark.
 class RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     int extra = 0;
+    bool selectable = true;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// A tree that draws the handheld's dotted lines (TVS_HASLINES) from each
+// item to its parent and its siblings, with a boxed plus or minus on an item
+// with children (TVS_HASBUTTONS); without lines it draws as Qt's tree does.
+class LinedTree : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    void setLines(bool lines, bool buttons);
+
+protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+
+private:
+    bool lines_ = false;
+    bool buttons_ = false;
 };
 
 // Stylus handling of the statics that notify: a press and every move report

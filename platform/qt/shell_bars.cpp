@@ -132,8 +132,9 @@ void ClientArea::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     p.fillRect(event->rect(), Qt::white);
+    // Zoomed, the text drawn on the dialog is drawn at the zoom's resolution.
     if (Surface* surface = impl_->surface())
-        p.drawImage(QPoint(0, 0), surface->image());
+        surface->paint(p, 0, 0);
 }
 
 void ClientArea::moved(QMouseEvent* event)

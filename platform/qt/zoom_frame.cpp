@@ -87,6 +87,14 @@ ZoomFrame::~ZoomFrame()
 
 void ZoomFrame::setZoom(int zoom)
 {
+    if (fullScreen_) {
+        const QSize room = screen() ? screen()->geometry().size() : size();
+        zoom_ = std::clamp(zoom, kMinimumZoom, fullScreenZoom(room));
+        setTransform(QTransform::fromScale(zoom_, zoom_));
+        for (QAction* action : zoomActions_->actions())
+            action->setChecked(action->data().toInt() == zoom_);
+        return;
+    }
     zoom_ = std::clamp(zoom, kMinimumZoom, kMaximumZoom);
     setTransform(QTransform::fromScale(zoom_, zoom_));
     setFixedSize(outerSize(zoom_));
@@ -108,8 +116,36 @@ int ZoomFrame::largestFittingZoom() const
     return kMinimumZoom;
 }
 
+bool ZoomFrame::isPhoneScreen(QSize screen)
+{
+    return screen.height() > screen.width() && screen.width() <= 1080;
+}
+
+int ZoomFrame::fullScreenZoom(QSize screen)
+{
+    return std::max(kMinimumZoom, std::min(screen.width() / kScreenWidth, screen.height() / kScreenHeight));
+}
+
+void ZoomFrame::showFullScreenZoomed()
+{
+    fullScreen_ = true;
+    scene()->setSceneRect(0, 0, kScreenWidth, kScreenHeight);
+    scene()->setBackgroundBrush(Qt::black);
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QRect room = screen() ? screen()->geometry() : geometry();
+    setZoom(fullScreenZoom(room.size()));
+    // Without a window manager to act on the full-screen state, the frame
+    // takes the screen's size itself.
+    setGeometry(room);
+    showFullScreen();
+}
+
 bool ZoomFrame::offersZoomAt(const QPoint& viewportPoint) const
 {
+    if (fullScreen_)
+        return false;
     const QPointF at = mapToScene(viewportPoint);
     const QRectF client(0, kTitleBarHeight, kClientWidth, kClientHeight);
     return !client.contains(at);

@@ -49,6 +49,19 @@ public:
     // screen (1 when even that does not fit).
     int largestFittingZoom() const;
 
+    // A phone's screen, on which the program fills the screen: portrait, and
+    // no wider than 1080 pixels (the Linux phones' 720 x 1440 and the like).
+    static bool isPhoneScreen(QSize screen);
+    // The largest zoom at which the device screen alone, without the bezel,
+    // fits a screen of that size (at least 1; it may exceed 3).
+    static int fullScreenZoom(QSize screen);
+    // Shows the frame full screen, as on a phone: the device screen at the
+    // largest zoom that fits its screen, without the bezel, at the top and
+    // in the middle, dark beside and below it. The context menu offers no
+    // zoom there; Strg+1 to Strg+3 still make the screen smaller.
+    void showFullScreenZoomed();
+    bool fullScreenZoomed() const { return fullScreen_; }
+
     // Whether the context menu at this point of the viewport offers the
     // zoom: anywhere outside the device's client area.
     bool offersZoomAt(const QPoint& viewportPoint) const;
@@ -68,6 +81,7 @@ private:
     QMenu* menu_ = nullptr;
     QActionGroup* zoomActions_ = nullptr;
     int zoom_ = 1;
+    bool fullScreen_ = false;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 // hands to the driver.
 //
 //   vinalis-scenario [--program-dir DIR] [--shots DIR] [--browser PROGRAM] FILE
+//   vinalis-scenario --help | --version
 #include "app/main_menu.h"
 #include "app/modules.h"
 #include "platform/qt/user_directory.h"
@@ -20,7 +21,30 @@
 #include <iterator>
 #include <sstream>
 
+#ifndef VINALIS_VERSION
+#define VINALIS_VERSION "unbekannt"
+#endif
+
 namespace {
+
+constexpr const char* kHelp =
+    "Aufruf: vinalis-scenario [--program-dir ORDNER] [--shots ORDNER] [--browser PROGRAMM] DATEI\n"
+    "       vinalis-scenario --help | --version\n"
+    "Spielt ein Szenario von Benutzeraktionen und Prüfungen mit den Bildschirmen\n"
+    "des Weinführers Vinalis durch und schreibt das Protokoll auf die\n"
+    "Standardausgabe. DATEI \"-\" liest das Szenario von der Standardeingabe.\n"
+    "\n"
+    "Optionen:\n"
+    "  --program-dir ORDNER  der Programmordner mit Katalog und Ratgeber\n"
+    "                        (Vorgabe: der Ordner des Programms vinalis)\n"
+    "  --shots ORDNER        wohin \"shot NAME\" NAME.png schreibt\n"
+    "                        (Vorgabe: der aktuelle Ordner)\n"
+    "  --browser PROGRAMM    das Programm, das für den Browser einspringt\n"
+    "  -h, --help            zeigt diese Hilfe und endet\n"
+    "  --version             zeigt die Version und endet\n"
+    "\n"
+    "Rückgabewert: 0, wenn jede Prüfung stimmte; 1, wenn eine fehlschlug;\n"
+    "2 bei einem Aufruffehler oder einer Zeile, die nicht passt.\n";
 
 int runProgram()
 {
@@ -42,6 +66,15 @@ int main(int argc, char** argv)
 {
     platform::script::ScenarioOptions options;
     std::string file;
+    // --help and --version stand alone.
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << kHelp;
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << "vinalis-scenario " << VINALIS_VERSION << "\n";
+        return 0;
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& into) {
