@@ -6,7 +6,7 @@ table (cases.txt) starts build/bin/vinalis afresh in a program directory of
 its own with a small test catalogue, drives it only with the window
 system's events (xdotool: mouse presses and releases at screen points
 computed from the dialog templates and the zoom, keys, the wheel), and reads
-back what the user sees: screenshots of the screen (xwd), the window's
+back what the user sees: screenshots of the screen (Xvfb's frame buffer), the window's
 size (xwininfo), and the catalogue (sqlite3) after a save.
 
     window_test.py --zoom 2 --program build/bin/vinalis \
@@ -74,10 +74,13 @@ STARTS = {
     "imprint": ["click 102:1023 -> changed title"],
     "help": ["click 102:1025 -> changed title"],
     "bookmarks": ["click 102:1050@200,6 -> changed title"],
-    "results": ["click 102:1006@200,6 -> changed title", "click 126:1011 -> changed title"],
-    # the first entry of the first colour, and its tab "Notiz / Lesezeichen"
-    "bookmark page": ["click 102:1006@200,6 -> changed title", "click 126:1011 -> changed title",
-                      "click 109:1001@30,28 -> changed 109:1034",
+    # the red wines: "Rot" ticked on the search form, "Suche starten"
+    "results": ["click 102:1006@200,6 -> changed title", "click 126:1015 -> changed 126:1015",
+                "click 126:1011 -> changed title"],
+    # the first red wine, and its tab "Notiz / Lesezeichen"
+    "bookmark page": ["click 102:1006@200,6 -> changed title", "click 126:1015 -> changed 126:1015",
+                      "click 126:1011 -> changed title", "click 109:1001@8,8 -> changed 109:1001",
+                      "click 109:1001@40,25 -> changed 109:1034",
                       "click 109:1002@-30,0 -> changed 109:1067"],
 }
 
@@ -89,7 +92,8 @@ class Failure(Exception):
 # --- screenshots -------------------------------------------------------------
 
 class Shot:
-    """A picture of the X screen (xwd -root), pixels as BGRX bytes."""
+    """A picture of the X screen (Xvfb's frame buffer, XWD format with 32 bits
+    a pixel), pixels as BGRX bytes."""
 
     def __init__(self, data):
         header = struct.unpack(">25I", data[:100])
@@ -153,7 +157,7 @@ class Display:
         self.log = open(os.path.join(work, "xvfb.log"), "w")
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
-             "-screen", "0", "%dx%dx24" % X_SCREEN],
+             "-fbdir", work, "-screen", "0", "%dx%dx24" % X_SCREEN],
             pass_fds=(write_end,), stdout=self.log, stderr=self.log)
         os.close(write_end)
         number = b""
@@ -167,6 +171,9 @@ class Display:
             number += chunk
         os.close(read_end)
         self.name = ":" + number.decode().strip()
+        # The screen's picture: Xvfb keeps its frame buffer in this file, in
+        # the XWD format.
+        self.framebuffer = os.path.join(work, "Xvfb_screen0")
 
     def stop(self):
         self.process.terminate()
@@ -183,6 +190,7 @@ class Program:
     def __init__(self, args, display, geometry, directory, env):
         self.zoom = args.zoom
         self.geometry = geometry
+        self.framebuffer = display.framebuffer
         self.directory = directory
         self.env = env
         self.log = open(os.path.join(directory, "program.log"), "w")
@@ -204,7 +212,7 @@ class Program:
         self.place()
         # The keyboard's focus to the window; the pointer rests on the bezel.
         self.x(["xdotool", "windowfocus", "--sync", self.window], check=False)
-        self.move(self.screen_point((-BEZEL // 2, SCREEN_H // 2)))
+        self.rest()
         self.last = self.settle(None)
 
     def x(self, command, check=True):
@@ -232,9 +240,8 @@ class Program:
         return (self.origin[0] + z * (BEZEL + point[0]) + z // 2, self.origin[1] + z * (BEZEL + point[1]) + z // 2)
 
     def shoot(self):
-        data = subprocess.run(["xwd", "-root", "-silent"], env=self.env, capture_output=True,
-                              timeout=TIMEOUT, check=True).stdout
-        return Shot(data)
+        with open(self.framebuffer, "rb") as frame:
+            return Shot(frame.read())
 
     def settle(self, until):
         """Waits until `until(shot)` holds (when given) and the screen stays
@@ -322,6 +329,11 @@ class Program:
 
     # --- input
 
+    def rest(self):
+        # Xvfb draws the pointer into the picture: it rests on the bezel,
+        # where it hovers over nothing.
+        self.move(self.screen_point((-BEZEL // 2, SCREEN_H // 2)))
+
     def move(self, point):
         self.x(["xdotool", "mousemove", str(point[0]), str(point[1])])
 
@@ -337,11 +349,14 @@ class Program:
                 self.x(["xdotool", "click", "3"])
             else:
                 self.x(["xdotool", "mousedown" if verb == "press" else "mouseup", "1"])
+            if verb != "press":
+                self.rest()
         elif verb == "wheel":
             self.move(self.screen_point(self.point(words[0])))
             button = "4" if words[1] == "up" else "5"
             count = words[2] if len(words) > 2 else "1"
             self.x(["xdotool", "click", "--repeat", count, "--delay", "30", button])
+            self.rest()
         elif verb == "key":
             self.x(["xdotool", "key", "--delay", "40"] + words)
         elif verb == "type":
@@ -367,7 +382,9 @@ class Program:
 def parse_step(text):
     action, _, checks = text.partition("->")
     words = shlex.split(action)
-    return words, [c.strip() for c in checks.split(",") if c.strip()]
+    # Checks are split by a comma and a blank; a comma alone belongs to a
+    # point or a box (109:1001@40,8, 109:1001[0,17,150,17]).
+    return words, [c.strip() for c in checks.split(", ") if c.strip()]
 
 
 def run_steps(program, steps, shots, sqlite, work, label):
@@ -489,7 +506,7 @@ def main():
     global KEEP
     KEEP = args.pictures
 
-    for tool in ("Xvfb", "xdotool", "xwd", "xwininfo", "sqlite3"):
+    for tool in ("Xvfb", "xdotool", "xwininfo", "sqlite3"):
         if not shutil.which(tool):
             print("missing %s: install the packages of tools/setup.sh" % tool)
             return 1
@@ -536,10 +553,10 @@ def main():
             program = None
             try:
                 program = Program(args, display, geometry, directory, env)
-                run_steps(program, STARTS[start] + steps, {"start": program.last}, "sqlite3", args.work,
-                          "line%d" % number)
+                run_steps(program, STARTS[start] + ["shot here"] + steps, {"start": program.last}, "sqlite3",
+                          args.work, "line%d" % number)
                 print("ok    %-60s %5.1f s" % (label, time.monotonic() - row_start), flush=True)
-            except (Failure, subprocess.SubprocessError, OSError) as error:
+            except Exception as error:  # a row's fault of any kind fails the row, not the run
                 failures.append(label)
                 print("FAIL  %s: %s" % (label, error), flush=True)
             finally:
