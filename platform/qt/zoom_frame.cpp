@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGraphicsProxyWidget>
@@ -128,6 +129,12 @@ QMenu* ZoomFrame::zoomMenu()
 
 bool ZoomFrame::event(QEvent* event)
 {
+    // A drop-down list that closes takes the scene's focus with it (its list
+    // is an item of the scene of its own): the keys go to the device screen
+    // again, to the control that had the focus there, rather than nowhere.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && scene() &&
+        !scene()->focusItem() && !QApplication::activePopupWidget())
+        scene()->setFocusItem(proxy_, Qt::OtherFocusReason);
     // The scene would move the focus among its items; the device screen
     // has its own order of controls.
     if (event->type() == QEvent::KeyPress) {

@@ -330,9 +330,10 @@ class Program:
     # --- input
 
     def rest(self):
-        # Xvfb draws the pointer into the picture: it rests on the bezel,
-        # where it hovers over nothing.
-        self.move(self.screen_point((-BEZEL // 2, SCREEN_H // 2)))
+        # Xvfb draws the pointer into the picture: it rests in the X
+        # screen's corner, away from the window (which has the keyboard's
+        # focus all the same).
+        self.move((X_SCREEN[0] - 1, X_SCREEN[1] - 1))
 
     def move(self, point):
         self.x(["xdotool", "mousemove", str(point[0]), str(point[1])])
