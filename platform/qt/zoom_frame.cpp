@@ -72,7 +72,11 @@ ZoomFrame::ZoomFrame(DeviceWindow& device, int zoom) : device_(device)
         action->setData(factor);
         action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + factor)));
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, factor] { setZoom(factor); });
+        // The shortcut takes the menu's check: a zoom whose window would not
+        // fit the screen is not chosen (and the check mark stays on the zoom
+        // in use).
+        connect(action, &QAction::triggered, this,
+                [this, factor] { setZoom(factor <= largestFittingZoom() ? factor : zoom_); });
         menu_->addAction(action);
         // The shortcuts work without the menu being open.
         addAction(action);
