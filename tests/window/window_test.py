@@ -263,7 +263,8 @@ class Program:
 
     def area(self, name, shot=None):
         """A box of device pixels: a part of the shell (PARTS), a control
-        TEMPLATE:ID with an optional [x,y,w,h] inside it, a key of the input
+        TEMPLATE:ID with an optional [x,y,w,h] inside it and +N for N
+        pixels more on every side, a key of the input
         panel key:CHAR, or a message box's button box:1 / box:2."""
         if name in PARTS:
             return PARTS[name]
@@ -279,6 +280,10 @@ class Program:
             raise Failure("no key %r on the input panel" % label)
         if name.startswith("box:"):
             return self.box_button(int(name[4:]), shot or self.last)
+        grow = 0
+        if "+" in name:
+            name, _, rest = name.partition("+")
+            grow = int(rest)
         inner = None
         if "[" in name:
             name, _, rest = name.partition("[")
@@ -290,8 +295,8 @@ class Program:
         x, y, w, h = self.geometry[key]
         y += TITLE_H
         if inner:
-            return (x + inner[0], y + inner[1], inner[2], inner[3])
-        return (x, y, w, h)
+            x, y, w, h = (x + inner[0], y + inner[1], inner[2], inner[3])
+        return (x - grow, y - grow, w + 2 * grow, h + 2 * grow)
 
     def point(self, name):
         """The middle of an area, or AREA@dx,dy: that offset from the area's
