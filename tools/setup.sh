@@ -8,6 +8,8 @@ VINALIS_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$VINALIS_ROOT/build}"
 BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 
+# (xvfb, xdotool and x11-utils: the window tests drive the real program on
+# a private X display.)
 VINALIS_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
@@ -17,6 +19,7 @@ VINALIS_PACKAGES=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file qt6-translations-l10n
   lintian scdoc man-db
+  xvfb xdotool x11-utils
 )
 
 # What tools/run.sh needs besides, to serve the screen over VNC when there

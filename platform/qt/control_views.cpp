@@ -530,16 +530,49 @@ void addTreeItems(QTreeWidget* tree, QTreeWidgetItem* parent, const std::vector<
     }
 }
 
+// Whether the widget's items are the model's, text for text, level for
+// level; if so, their expansion is taken over and the current item found.
+bool sameTreeItems(QTreeWidgetItem* parent, const std::vector<std::unique_ptr<TreeItem>>& items,
+                   const TreeItem* selected, QTreeWidgetItem*& current, std::vector<QTreeWidgetItem*>& expanded,
+                   std::vector<QTreeWidgetItem*>& collapsed)
+{
+    if (parent->childCount() != static_cast<int>(items.size()))
+        return false;
+    for (size_t i = 0; i < items.size(); ++i) {
+        QTreeWidgetItem* shown = parent->child(static_cast<int>(i));
+        const TreeItem& item = *items[i];
+        if (shown->text(0) != toQString(item.text))
+            return false;
+        if (&item == selected)
+            current = shown;
+        (item.expanded ? expanded : collapsed).push_back(shown);
+        if (!sameTreeItems(shown, item.children, selected, current, expanded, collapsed))
+            return false;
+    }
+    return true;
+}
+
 void refreshTreeView(Impl&, View& view, QRect&, const QFont& font)
 {
     Window* c = view.control;
     auto* tree = static_cast<QTreeWidget*>(view.widget);
     tree->setFont(font);
     const int scroll = tree->verticalScrollBar()->value();
-    tree->clear();
     QTreeWidgetItem* current = nullptr;
     std::vector<QTreeWidgetItem*> expanded;
-    addTreeItems(tree, nullptr, c->roots, c->treeSelected, current, expanded);
+    std::vector<QTreeWidgetItem*> collapsed;
+    // The same items are kept, not made anew: a double-click whose first
+    // click selected an item (which the dialog answers with a change of the
+    // model) must find the item it began on, to expand or collapse it.
+    if (!sameTreeItems(tree->invisibleRootItem(), c->roots, c->treeSelected, current, expanded, collapsed)) {
+        tree->clear();
+        current = nullptr;
+        expanded.clear();
+        collapsed.clear();
+        addTreeItems(tree, nullptr, c->roots, c->treeSelected, current, expanded);
+    }
+    for (QTreeWidgetItem* item : collapsed)
+        item->setExpanded(false);
     for (QTreeWidgetItem* item : expanded)
         item->setExpanded(true);
     tree->setRootIsDecorated(c->hasStyle(TVS_LINESATROOT) || c->hasStyle(TVS_HASBUTTONS));

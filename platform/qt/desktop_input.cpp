@@ -32,8 +32,8 @@ namespace {
 using Kind = Impl::Kind;
 using View = Impl::View;
 
-// The focus of the keyboard on a control that does not show it itself (an
-// owner-drawn button, a notifying text): a dotted frame around it.
+// The focus of the keyboard on a control (all but the edits, which show their
+// caret): a dotted frame around it.
 class FocusMark : public QWidget {
 public:
     explicit FocusMark(QWidget* parent) : QWidget(parent)
@@ -171,8 +171,12 @@ void DeviceWindow::Impl::updateFocusMark()
     if (!focusMark)
         return;
     const View* view = viewFor(window->focusWidget());
+    // Every control but an edit (whose caret shows it) is marked: the style's
+    // own marks do not show inside the zoom frame's scene, and a check box,
+    // a button, the tabs and the slider would look the same with and
+    // without the focus.
     const bool marked = focusShown && !boxOpen && view && view->widget->isVisibleTo(window) &&
-                        (view->kind == Kind::OwnerDrawn || view->kind == Kind::Text);
+                        view->kind != Kind::LineEdit && view->kind != Kind::TextEdit;
     if (!marked) {
         focusMark->hide();
         return;

@@ -144,8 +144,8 @@ struct DeviceWindow::Impl {
     // The keyboard: the Tab stops in reading order (indexes into views), the
     // widget of each view, the control that had the focus on each open
     // dialog (it gets it back when the dialog is shown again), and whether
-    // the user has used Tab, from which on the focus is marked on controls
-    // that do not mark it themselves.
+    // the user has used Tab, from which on the focus is marked on every
+    // control but the edits (whose caret shows it).
     std::vector<size_t> focusOrder;
     std::unordered_map<const QObject*, size_t> viewOfWidget;
     std::unordered_map<const Dialog*, int> lastFocus;

@@ -45,6 +45,9 @@ void MessageOverlay::open(const MessageBoxView& view)
     }
     buttons_[1]->setVisible(yesNo);
     buttons_[0]->setVisible(true);
+    // The first button is the one Enter presses: it is drawn as the default.
+    buttons_[0]->setDefault(true);
+    buttons_[1]->setDefault(false);
     layoutBox();
     show();
     raise();

@@ -114,6 +114,11 @@ void MenuBar::paintEvent(QPaintEvent*)
     p.fillRect(keyboard.left() + 5, keyboard.top() + 8, 10, 2, QColor(40, 48, 64));
 }
 
+void MenuBar::mousePressEvent(QMouseEvent* event)
+{
+    event->setAccepted(buttonShown_ && buttonRect().contains(event->position().toPoint()));
+}
+
 void MenuBar::mouseReleaseEvent(QMouseEvent* event)
 {
     if (buttonShown_ && buttonRect().contains(event->position().toPoint()))

@@ -55,6 +55,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    // The press on the button is taken, so that its release comes here too
+    // (the window system gives a release only to who took the press).
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGraphicsProxyWidget>
@@ -71,7 +72,11 @@ ZoomFrame::ZoomFrame(DeviceWindow& device, int zoom) : device_(device)
         action->setData(factor);
         action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + factor)));
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, factor] { setZoom(factor); });
+        // The shortcut takes the menu's check: a zoom whose window would not
+        // fit the screen is not chosen (and the check mark stays on the zoom
+        // in use).
+        connect(action, &QAction::triggered, this,
+                [this, factor] { setZoom(factor <= largestFittingZoom() ? factor : zoom_); });
         menu_->addAction(action);
         // The shortcuts work without the menu being open.
         addAction(action);
@@ -164,6 +169,12 @@ QMenu* ZoomFrame::zoomMenu()
 
 bool ZoomFrame::event(QEvent* event)
 {
+    // A drop-down list that closes takes the scene's focus with it (its list
+    // is an item of the scene of its own): the keys go to the device screen
+    // again, to the control that had the focus there, rather than nowhere.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) && scene() &&
+        !scene()->focusItem() && !QApplication::activePopupWidget())
+        scene()->setFocusItem(proxy_, Qt::OtherFocusReason);
     // The scene would move the focus among its items; the device screen
     // has its own order of controls.
     if (event->type() == QEvent::KeyPress) {
