@@ -8,7 +8,7 @@ VINALIS_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$VINALIS_ROOT/build}"
 BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 
-# (xvfb, xdotool and x11-utils: the window tests drive the real program on
+# (xvfb, xdotool, x11-utils and x11-apps: the window tests drive the real program on
 # a private X display.)
 VINALIS_PACKAGES=(
   cmake ninja-build g++ pkg-config
@@ -19,7 +19,7 @@ VINALIS_PACKAGES=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file qt6-translations-l10n
   lintian scdoc man-db
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils x11-apps python3
 )
 
 # What tools/run.sh needs besides, to serve the screen over VNC when there
