@@ -82,8 +82,10 @@ bool openCatalog(CatalogConnection& catalog)
     if (theConnection().open(path) != DbResult::Ok) {
         return false;
     }
+    // A table that another program's lock keeps from being looked up
+    // counts as there: a busy catalogue is no missing one.
     for (const char16_t* table : kCatalogTables) {
-        if (!theConnection().hasTable(table)) {
+        if (theConnection().lacksTable(table)) {
             theConnection().close();
             return false;
         }
@@ -232,4 +234,14 @@ platform::Connection* catalogDatabase()
 DbResult lastCatalogResult()
 {
     return theRecordset().openResult();
+}
+
+platform::DbCause lastCatalogCause()
+{
+    return theRecordset().openCause();
+}
+
+bool catalogReplaced()
+{
+    return theConnection().isOpen() && theConnection().fileState() != platform::CatalogueFile::Same;
 }

@@ -24,6 +24,8 @@ extern CatalogConnection* catalogConnection; // made and released by app/modules
 // Opens the catalogue beside the program. True when the file was opened and
 // holds the catalogue's tables; a missing file, a folder of that name, an
 // empty file, a file that is not a database and one without the tables fail.
+// A catalogue that another program holds locked opens after the bounded
+// wait (its tables are taken as there until a query says otherwise).
 // Never creates a file. Called while open, the new connection replaces the
 // old one, which is released (also when the new open fails: every query then
 // reports failure).
@@ -78,3 +80,10 @@ platform::Recordset* openListQuery(CatalogConnection& catalog);
 // How the last open of the shared recordset ended (a fault is told apart
 // from a refusal).
 platform::DbResult lastCatalogResult();
+// Why it did not end Ok (a lock, a write-protected file, a damaged one ...).
+platform::DbCause lastCatalogCause();
+// Whether the open catalogue's file name now stands for another file, or
+// for none: another instance of the program replaced the user's copy (by a
+// rename over it) or removed it while this one ran. Writes on the old
+// connection then fail; openCatalog opens the file that is there now.
+bool catalogReplaced();

@@ -22,7 +22,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <list>
 #include <map>
 #include <mutex>
@@ -38,10 +42,47 @@ using detail::bindLiterals;
 using detail::Literal;
 using detail::translateStatement;
 
-// How long a statement waits for a lock that another connection holds before
-// it gives up with SQLITE_BUSY: long enough to ride out a short write by
-// another program, short enough that a locked file never hangs the screens.
-constexpr int kBusyTimeoutMs = 2000;
+// How long the data-access layer sleeps between two tries of a lock that
+// another connection holds; the host paints the window in between.
+constexpr int kLockSliceMs = 10;
+
+// The lock wait of the current user action (beginUserAction), per thread:
+// how long its statements have waited so far, and whether one of them has
+// given up.
+struct LockWait {
+    std::chrono::steady_clock::duration waited{};
+    bool spent = false;
+};
+thread_local LockWait lockWait;
+
+// The engine's busy handler: waits in short slices while the action's wait
+// lasts, then gives up (SQLITE_BUSY) for this statement and every later one
+// of the action. The time is the real clock's, whatever the host's clock
+// says (the scripted host's virtual time stands still meanwhile).
+int lockWaitHandler(void*, int)
+{
+    LockWait& wait = lockWait;
+    const auto budget = std::chrono::milliseconds(kLockWaitMs);
+    if (wait.spent || wait.waited >= budget) {
+        wait.spent = true;
+        return 0;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(budget - wait.waited).count();
+    const auto start = std::chrono::steady_clock::now();
+    waitForLock(static_cast<uint32_t>(std::clamp<long long>(left, 1, kLockSliceMs)));
+    wait.waited += std::chrono::steady_clock::now() - start;
+    return 1;
+}
+
+// Whether a file starts with the header of an SQLite database, read without
+// the engine (which cannot read a file that another program holds locked).
+bool hasDatabaseHeader(const std::filesystem::path& file)
+{
+    static constexpr char kHeader[] = "SQLite format 3"; // and its terminator: 16 bytes
+    char bytes[sizeof kHeader] = {};
+    std::ifstream in(file, std::ios::binary);
+    return in.read(bytes, sizeof bytes) && std::memcmp(bytes, kHeader, sizeof kHeader) == 0;
+}
 
 // How many steps of the engine's virtual machine a statement runs between two
 // busy ticks (platform::busyTick): often enough that a host can show the
@@ -201,7 +242,42 @@ void stopKeepingStatements(sqlite3* db)
     keptStatements().erase(found);
 }
 
+// Why a statement failed, from the connection's extended result code.
+DbCause causeOf(sqlite3* db, int code)
+{
+    const int extended = db != nullptr ? sqlite3_extended_errcode(db) : code;
+    if (extended == SQLITE_READONLY_DBMOVED) {
+        return DbCause::Moved;
+    }
+    switch (code & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return DbCause::None;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbCause::Locked;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return DbCause::ReadOnly;
+    case SQLITE_FULL:
+        return DbCause::Full;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        return DbCause::Damaged;
+    default:
+        return DbCause::Other;
+    }
+}
+
 } // namespace
+
+void beginUserAction()
+{
+    lockWait = LockWait{};
+}
 
 // --- Connection -----------------------------------------------------------------
 
@@ -239,7 +315,7 @@ DbResult Connection::open(const Text& path, OpenMode mode)
         sqlite3_close_v2(db);
         return DbResult::Fault;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, lockWaitHandler, nullptr);
     sqlite3_progress_handler(db, kBusyTickSteps, busyTickHandler, nullptr);
     if (registerCatalogDialect(db) != SQLITE_OK || search_index::registerFunctions(db) != SQLITE_OK) {
         sqlite3_close_v2(db);
@@ -253,11 +329,16 @@ DbResult Connection::open(const Text& path, OpenMode mode)
         rc = sqlite3_step(probe);
     }
     sqlite3_finalize(probe);
-    if (rc != SQLITE_ROW) {
+    // A lock that outlasted the wait hides the schema, not the file's
+    // header: a database that is busy opens.
+    const bool busy = (rc & 0xFF) == SQLITE_BUSY && hasDatabaseHeader(file);
+    if (rc != SQLITE_ROW && !busy) {
         sqlite3_close_v2(db);
         return DbResult::Fault;
     }
     db_ = db;
+    path_ = file;
+    identity_ = fileIdentity(file);
     startKeepingStatements(db);
     return DbResult::Ok;
 }
@@ -271,6 +352,8 @@ void Connection::close()
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    path_.clear();
+    identity_.reset();
 }
 
 bool Connection::isOpen() const
@@ -280,8 +363,26 @@ bool Connection::isOpen() const
 
 bool Connection::hasTable(const Text& name)
 {
+    return findTable(name) == 1;
+}
+
+bool Connection::lacksTable(const Text& name)
+{
+    return findTable(name) == 0;
+}
+
+CatalogueFile Connection::fileState() const
+{
+    if (db_ == nullptr || !identity_) {
+        return CatalogueFile::Missing;
+    }
+    return catalogueFileState(path_, *identity_);
+}
+
+int Connection::findTable(const Text& name)
+{
     if (db_ == nullptr) {
-        return false;
+        return -1;
     }
     sqlite3_stmt* stmt = nullptr;
     // NOCASE folds ASCII letters, as the engine's own name lookup does.
@@ -290,13 +391,13 @@ bool Connection::hasTable(const Text& name)
                            "AND name = ?1 COLLATE NOCASE",
                            -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return false;
+        return -1;
     }
     sqlite3_bind_text16(stmt, 1, name.data(), static_cast<int>(name.size() * sizeof(Char)),
                         SQLITE_TRANSIENT);
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
-    return found;
+    return rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
 }
 
 sqlite3* Connection::handle() const
@@ -319,6 +420,7 @@ struct Recordset::Impl {
     int32_t count = -1;
     DbResult stepResult = DbResult::Ok;
     DbResult openResult = DbResult::Refused;
+    DbCause openCause = DbCause::Other;
     // Where the walk stands: rowsSeen rows have come since the statement
     // last started, the current row (while not eof) is row rowsSeen - 1.
     // Once counted, the statement has run to its end and the current row
@@ -491,11 +593,14 @@ DbResult Recordset::open(Connection* connection, const Text& given, CursorType c
     (void)options;
     close();
     Impl& d = *impl_;
-    auto fail = [&](DbResult result) {
+    auto fail = [&](DbResult result, DbCause cause = DbCause::Other) {
         close();
         d.openResult = result;
+        d.openCause = cause;
         return result;
     };
+    // The engine's reason, taken before the close resets the statement.
+    auto failWith = [&](sqlite3* db, int rc) { return fail(classify(rc), causeOf(db, rc)); };
     if (connection == nullptr || !connection->isOpen() || given.empty()) {
         return fail(DbResult::Refused);
     }
@@ -537,7 +642,10 @@ DbResult Recordset::open(Connection* connection, const Text& given, CursorType c
     }
     if (rc != SQLITE_OK || stmt == nullptr) {
         sqlite3_finalize(stmt);
-        return fail(rc == SQLITE_OK ? DbResult::Refused : classify(rc)); // or only a comment
+        if (rc == SQLITE_OK) {
+            return fail(DbResult::Refused); // only a comment
+        }
+        return failWith(db, rc);
     }
     // One statement per open: a second one after it is refused, not run,
     // so that nothing appended to a statement can run on its own.
@@ -577,11 +685,12 @@ DbResult Recordset::open(Connection* connection, const Text& given, CursorType c
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE) {
-            return fail(classify(rc));
+            return failWith(db, rc);
         }
         sqlite3_reset(stmt);
         d.eof = true;
         d.openResult = DbResult::Ok;
+        d.openCause = DbCause::None;
         return DbResult::Ok;
     }
     rc = sqlite3_step(stmt);
@@ -591,9 +700,10 @@ DbResult Recordset::open(Connection* connection, const Text& given, CursorType c
     } else if (rc == SQLITE_DONE) {
         d.eof = true;
     } else {
-        return fail(classify(rc));
+        return failWith(db, rc);
     }
     d.openResult = DbResult::Ok;
+    d.openCause = DbCause::None;
     return DbResult::Ok;
 }
 
@@ -710,6 +820,11 @@ DbResult Recordset::stepResult() const
 DbResult Recordset::openResult() const
 {
     return impl_->openResult;
+}
+
+DbCause Recordset::openCause() const
+{
+    return impl_->openCause;
 }
 
 } // namespace platform

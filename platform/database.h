@@ -15,6 +15,7 @@
 // parser.
 #pragma once
 
+#include "platform/files.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -32,6 +33,27 @@ enum class OpenMode { ReadWrite };
 // itself (a corrupt file, an I/O error, not a database). Callers that recover
 // from faults (by opening the catalogue again) look at the difference.
 enum class DbResult { Ok, Refused, Fault };
+
+// Why an operation did not end Ok, as far as the engine tells: another
+// program holds a lock on the file (after the bounded wait), the file may
+// not be written, the file was renamed or deleted under the open connection
+// (another instance replaced it), the file is damaged or cannot be read, the
+// disk is full, or anything else (a statement the engine refuses).
+enum class DbCause { None, Locked, ReadOnly, Moved, Damaged, Full, Other };
+
+// How long one user action waits in all for a lock that another connection
+// (another program, another instance of this one) holds on the file: long
+// enough to ride out another program's short write, short enough that a
+// locked file never holds the screens for long. While it waits, the host
+// keeps the window painted (platform::waitForLock) and handles no input.
+inline constexpr int kLockWaitMs = 2000;
+
+// A user action begins (an input, a timer, the first dialog of a run): the
+// statements it runs may wait for a lock once more. Every statement of one
+// action draws on the same kLockWaitMs: once one has given up waiting, the
+// others of the action meet a lock without waiting, so that an action of
+// many statements (showing an entry) waits at most once. Per thread.
+void beginUserAction();
 
 // Registers the catalogue dialect on a connection of the plain SQLite API:
 // the "german" collation (German dictionary order, case ignored), the same
@@ -52,16 +74,33 @@ public:
     // Opens an existing database file for reading and writing (read-only when
     // the file is). Never creates a file: a missing path, a folder, an empty
     // file and a file that is not an SQLite database all fail (Fault). A
-    // connection that is open is closed first.
+    // file that another program holds locked opens after the bounded wait
+    // when its header is that of an SQLite database: a lock is not a missing
+    // catalogue, and the queries work once the lock ends. A connection that
+    // is open is closed first.
     DbResult open(const Text& path, OpenMode mode = OpenMode::ReadWrite);
     void close();
     bool isOpen() const;
     // Whether the database has a table of that name (case ignored).
     bool hasTable(const Text& name);
+    // True only when the schema could be read and has no table of that name;
+    // false also when another program's lock keeps the schema from being read.
+    bool lacksTable(const Text& name);
     sqlite3* handle() const;
+    // Whether the file's name still stands for the file that was opened:
+    // another instance of the program may have replaced it by a rename
+    // (then writes on this connection fail) or removed it. Missing when not
+    // open.
+    CatalogueFile fileState() const;
 
 private:
+    // 1 when the table is there, 0 when it is not, -1 when the schema could
+    // not be read.
+    int findTable(const Text& name);
+
     sqlite3* db_ = nullptr;
+    std::filesystem::path path_;     // the file opened, absolute
+    std::optional<FileIdentity> identity_; // which file that was
 };
 
 enum class CursorType { Dynamic = 2, Static = 3 };
@@ -115,6 +154,8 @@ public:
     DbResult stepResult() const;
     // How the last open() ended (Refused before the first open).
     DbResult openResult() const;
+    // Why the last open() failed (None when it did not).
+    DbCause openCause() const;
 
 private:
     struct Impl;

@@ -8,11 +8,14 @@
 // as a window does that the screen exposes.
 #include "platform/dialog.h"
 
+#include "platform/database.h"
 #include "platform/host.h"
 #include "platform/resources.h"
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -101,6 +104,9 @@ intptr_t dialogBox(int templateId, Window* owner, DialogProc proc, LParam param)
     Dialog* ownerDialog = owner && owner->is(ControlClass::Dialog) ? static_cast<Dialog*>(owner) : nullptr;
     std::unique_ptr<Dialog> dialog = makeDialog(*tpl, ownerDialog, proc);
     Dialog* d = dialog.get();
+    // The first dialog of a run starts the program's first action.
+    if (s.stack.empty())
+        beginUserAction();
     s.stack.push_back(d);
     if (s.host)
         s.host->dialogCreated(d);
@@ -186,6 +192,19 @@ void busyTick()
         host->busyTick();
 }
 
+void Host::waitForLock(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void waitForLock(uint32_t milliseconds)
+{
+    if (Host* host = state().host)
+        host->waitForLock(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
 bool setFullScreen(Window* window, uint32_t flags)
 {
     if (!window)
@@ -260,6 +279,7 @@ void runDueTimers(uint64_t now)
         const TimerEntry fired = *next;
         next->due += next->period;
         next->sequence = ++s.timerSequence;
+        beginUserAction(); // each timer's run is an action of its own
         if (fired.proc)
             fired.proc(fired.window, WM_TIMER, fired.id, static_cast<uint32_t>(fired.due));
         else

@@ -51,6 +51,12 @@ public:
     // no event loop runs; show what other threads drew on control surfaces
     // since (the search animation), handling no input and sending no message.
     virtual void busyTick() {}
+    // waitForLock(): the data-access layer waits that long for a lock that
+    // another program holds on the catalogue, on the thread that runs the
+    // statement. The host lets the time pass and keeps the window painted
+    // as it stands, handling no input and sending no message. The default
+    // only sleeps.
+    virtual void waitForLock(uint32_t milliseconds);
 };
 
 struct TimerEntry {
@@ -91,6 +97,10 @@ void runDueTimers(uint64_t now);
 // which decides how often it acts and does nothing off the user-interface
 // thread. Without a host nothing happens.
 void busyTick();
+
+// Called by the data-access layer while a statement waits for another
+// program's lock: the host's waitForLock(), or a plain sleep without a host.
+void waitForLock(uint32_t milliseconds);
 
 // Ends every open dialog, newest first, as the platform does when the
 // process ends: each modal loop returns with result 0.

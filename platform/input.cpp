@@ -1,9 +1,12 @@
 // platform/input.cpp: the user's actions as messages to dialog procedures.
 //
 // The one place that decides what a tap, a typed text or a selection sends,
-// shared by the Qt presenter and the scenario runner.
+// shared by the Qt presenter and the scenario runner. Each input (but a
+// repaint) begins a user action of the data-access layer: the statements it
+// runs may wait once more for another program's lock.
 #include "platform/input.h"
 
+#include "platform/database.h"
 #include "platform/dialog.h"
 #include "platform/host.h"
 #include "platform/resources.h"
@@ -35,6 +38,7 @@ void command(Window* control, uint16_t code)
 
 Outcome tap(Window* control)
 {
+    beginUserAction();
     if (!reachable(control))
         return Outcome::NotApplicable;
     switch (control->controlClass) {
@@ -63,6 +67,7 @@ Outcome tap(Window* control)
 
 Outcome ok(Dialog* dialog)
 {
+    beginUserAction();
     if (!dialog || dialog != topDialog() || dialog->ended)
         return Outcome::NotApplicable;
     sendMessage(dialog, WM_COMMAND, makeWParam(IDOK, 0), 0);
@@ -71,6 +76,7 @@ Outcome ok(Dialog* dialog)
 
 Outcome type(Window* edit, const Text& text)
 {
+    beginUserAction();
     if (!reachable(edit) || !edit->is(ControlClass::Edit))
         return Outcome::NotApplicable;
     command(edit, EN_SETFOCUS);
@@ -83,6 +89,7 @@ Outcome type(Window* edit, const Text& text)
 
 Outcome editChanged(Window* edit, const Text& text)
 {
+    beginUserAction();
     if (!reachable(edit) || !edit->is(ControlClass::Edit))
         return Outcome::NotApplicable;
     edit->text = text; // the presenter's edit shows it already
@@ -92,6 +99,7 @@ Outcome editChanged(Window* edit, const Text& text)
 
 Outcome focusEdit(Window* edit)
 {
+    beginUserAction();
     if (!reachable(edit) || !edit->is(ControlClass::Edit))
         return Outcome::NotApplicable;
     command(edit, EN_SETFOCUS);
@@ -100,6 +108,7 @@ Outcome focusEdit(Window* edit)
 
 Outcome select(Window* box, int index)
 {
+    beginUserAction();
     if (!reachable(box) || index < 0 || index >= listCount(box))
         return Outcome::NotApplicable;
     // A list box without selection only shows its rows.
@@ -115,6 +124,7 @@ Outcome select(Window* box, int index)
 
 Outcome selectTreeItem(Window* tree, TreeItem* item)
 {
+    beginUserAction();
     if (!reachable(tree) || !tree->is(ControlClass::TreeView) || !item)
         return Outcome::NotApplicable;
     TreeViewNotify notify;
@@ -132,6 +142,7 @@ Outcome selectTreeItem(Window* tree, TreeItem* item)
 
 Outcome expandTreeItem(Window* tree, TreeItem* item, bool expanded)
 {
+    beginUserAction();
     if (!reachable(tree) || !item)
         return Outcome::NotApplicable;
     treeExpand(item, expanded ? Expand::Expand : Expand::Collapse);
@@ -140,6 +151,7 @@ Outcome expandTreeItem(Window* tree, TreeItem* item, bool expanded)
 
 Outcome selectTab(Window* tabs, int index)
 {
+    beginUserAction();
     if (!reachable(tabs) || !tabs->is(ControlClass::TabControl) || index < 0 ||
         index >= static_cast<int>(tabs->tabs.size()))
         return Outcome::NotApplicable;
@@ -151,6 +163,7 @@ Outcome selectTab(Window* tabs, int index)
 
 Outcome scroll(Window* bar, uint16_t code, int position)
 {
+    beginUserAction();
     if (!reachable(bar) || !bar->is(ControlClass::ScrollBar))
         return Outcome::NotApplicable;
     // The bar itself does not move on line steps: the dialog procedure sets
@@ -165,6 +178,7 @@ Outcome scroll(Window* bar, uint16_t code, int position)
 
 Outcome stylus(Dialog* dialog, int x, int y)
 {
+    beginUserAction();
     if (!dialog || dialog != topDialog() || dialog->ended)
         return Outcome::NotApplicable;
     sendMessage(dialog, WM_MOUSEMOVE, 0, makeLParam(static_cast<int16_t>(x), static_cast<int16_t>(y)));

@@ -15,6 +15,8 @@
 #include "resources/ids.h"
 #include "results/result_browser.h"
 
+#include <functional>
+
 using namespace platform;
 using namespace ids::result_browser;
 namespace bookmark = schema::bookmark;
@@ -32,12 +34,17 @@ constexpr char16_t kDeleteQuestion[] = u"Soll das Lesezeichen gelöscht werden?"
 constexpr char16_t kChooseWineText[] =
     u"Bitte wählen Sie zuerst einen Wein aus der Liste aus. Das Lesezeichen gehört zu dem Wein, der "
     u"gerade angezeigt wird.";
-constexpr char16_t kSaveFailedText[] =
-    u"Das Lesezeichen konnte nicht gespeichert werden. Die Datenbank ist zurzeit nicht beschreibbar; "
-    u"bitte versuchen Sie es später noch einmal.";
-constexpr char16_t kDeleteFailedText[] =
-    u"Das Lesezeichen konnte nicht gelöscht werden. Die Datenbank ist zurzeit nicht beschreibbar; "
-    u"bitte versuchen Sie es später noch einmal.";
+constexpr char16_t kSaveFailedText[] = u"Das Lesezeichen konnte nicht gespeichert werden";
+constexpr char16_t kDeleteFailedText[] = u"Das Lesezeichen konnte nicht gelöscht werden";
+constexpr char16_t kReplacedSaveText[] =
+    u"Das Lesezeichen konnte nicht gespeichert werden: Der Katalog wurde inzwischen durch ein anderes "
+    u"gestartetes Vinalis erneuert. Bitte kopieren Sie Ihre Notiz, beenden Sie Vinalis und starten Sie es neu.";
+constexpr char16_t kReplacedDeleteText[] =
+    u"Das Lesezeichen konnte nicht gelöscht werden: Der Katalog wurde inzwischen durch ein anderes "
+    u"gestartetes Vinalis erneuert. Bitte beenden Sie Vinalis und starten Sie es neu.";
+constexpr char16_t kNotLoadedText[] =
+    u"Das Lesezeichen dieses Weins konnte nicht gelesen werden. Bitte wählen Sie den Wein noch einmal "
+    u"aus, bevor Sie das Lesezeichen ändern.";
 
 // Limits of the texts read back and of the ID compared as text.
 constexpr int kReadBackChars = 4000;
@@ -86,9 +93,71 @@ bool run(CatalogConnection& catalog, const Text& statement)
     return !executeStatement(catalog, statement.c_str());
 }
 
-bool deleteBookmark(CatalogConnection& catalog, const Text& entryId)
+// Runs a statement; on failure cause (when given) gets the engine's reason.
+bool run(CatalogConnection& catalog, const Text& statement, DbCause* cause)
 {
-    return isDecimalId(entryId) && run(catalog, u"DELETE FROM Lesezeichen WHERE id_vinalis = " + entryId);
+    if (run(catalog, statement)) {
+        return true;
+    }
+    if (cause != nullptr) {
+        *cause = lastCatalogCause();
+    }
+    return false;
+}
+
+bool deleteBookmark(CatalogConnection& catalog, const Text& entryId, DbCause* cause = nullptr)
+{
+    if (!isDecimalId(entryId)) {
+        if (cause != nullptr) {
+            *cause = DbCause::Other;
+        }
+        return false;
+    }
+    return run(catalog, u"DELETE FROM Lesezeichen WHERE id_vinalis = " + entryId, cause);
+}
+
+// How a write of the bookmark page ended.
+enum class WriteEnd { Done, Failed, Restart };
+
+// Runs a write (a save or a delete) on the catalogue. When another instance
+// of the program has replaced the file (an upgrade of the user's copy: a
+// rename over it), the old connection can no longer write: the new file is
+// opened and the write runs there, with the same texts. Restart: the file
+// is gone, or the new one could not be opened or taken the write, and only
+// a new start of the program helps.
+WriteEnd writeOnCatalogue(const std::function<bool(DbCause&)>& write, DbCause& cause)
+{
+    CatalogConnection& catalog = *catalogConnection;
+    auto reopen = [&] {
+        const Connection* connection = catalogDatabase();
+        return connection != nullptr && connection->fileState() == CatalogueFile::Replaced &&
+               openCatalog(catalog);
+    };
+    if (catalogReplaced() && !reopen()) {
+        return WriteEnd::Restart;
+    }
+    cause = DbCause::None;
+    if (write(cause)) {
+        return WriteEnd::Done;
+    }
+    if (!catalogReplaced() && cause != DbCause::Moved) {
+        return WriteEnd::Failed;
+    }
+    if (!reopen()) {
+        return WriteEnd::Restart;
+    }
+    if (write(cause)) {
+        return WriteEnd::Done;
+    }
+    // On the new file a passing lock is told as such; anything else there
+    // is beyond what this run can mend.
+    return cause == DbCause::Locked && !catalogReplaced() ? WriteEnd::Failed : WriteEnd::Restart;
+}
+
+// The refusal of a change on a page whose reads failed.
+void tellNotLoaded()
+{
+    messageBox(resultBrowser->dialog, kNotLoadedText, u"FEHLER", MB_OK | MB_ICONERROR);
 }
 
 // Runs the statement in queryBuffer and appends one child of the bookmark
@@ -129,6 +198,28 @@ void tellChooseWine()
 
 } // namespace
 
+Text failureText(const Text& what, DbCause cause)
+{
+    switch (cause) {
+    case DbCause::Locked:
+        return what + u": Die Datenbank wird gerade von einem anderen Programm benutzt. Bitte versuchen Sie es "
+                      u"später noch einmal.";
+    case DbCause::ReadOnly:
+        return what + u": Die Datenbank ist schreibgeschützt.";
+    case DbCause::Moved:
+        return what + u": Die Datenbank wurde inzwischen ersetzt. Bitte beenden Sie Vinalis und starten Sie es "
+                      u"neu.";
+    case DbCause::Damaged:
+        return what + u": Die Datenbank ist beschädigt oder nicht lesbar.";
+    case DbCause::Full:
+        return what + u": Der Datenträger ist voll.";
+    case DbCause::None:
+    case DbCause::Other:
+        break;
+    }
+    return what + u".";
+}
+
 void showBookmarkList()
 {
     Window* tree = control(kTree);
@@ -141,24 +232,42 @@ void showBookmarkList()
     setWindowText(control(kBookmarkBox), kBookmarkModeBoxLabel);
 }
 
+void clearBookmarkPage()
+{
+    setWindowText(control(kDescriptionEdit), u"");
+    setWindowText(control(kNoteEdit), u"");
+    setCheck(control(kBookmarkBox), Check::Unchecked);
+    showWindow(control(kSaveButton), Show::Hide);
+    setEntryBookmarked(false);
+    resultBrowser->bookmarkLoaded = false;
+}
+
 // The description and note read back (empty without a bookmark); the box is
 // ticked and the entry counts as bookmarked when a row for the entry exists
 // or either text is non-empty, and "Speichern" is shown only then and only
-// while the bookmark page is current.
+// while the bookmark page is current. A page of which one read failed is
+// never shown half: it is emptied and marked not loaded, so that no save
+// can write an empty text over one it could not read.
 void loadBookmarkState()
 {
     CatalogConnection& catalog = *catalogConnection;
     const Text& id = resultBrowser->entryIdText;
 
     Text description;
-    fetchValue(catalog, u"select Beschreibung from Lesezeichen where id_vinalis = " + id, kReadBackChars,
-               description);
-    setWindowText(control(kDescriptionEdit), description);
+    bool read = fetchValue(catalog, u"select Beschreibung from Lesezeichen where id_vinalis = " + id,
+                           kReadBackChars, description);
     Text note;
-    fetchValue(catalog, u"select Notiz from Lesezeichen where id_vinalis = " + id, kReadBackChars, note);
-    setWindowText(control(kNoteEdit), note);
+    read = fetchValue(catalog, u"select Notiz from Lesezeichen where id_vinalis = " + id, kReadBackChars, note) &&
+           read;
     Text found;
-    fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + id, kIdChars, found);
+    read = fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + id, kIdChars, found) &&
+           read;
+    if (!read) {
+        clearBookmarkPage();
+        return;
+    }
+    setWindowText(control(kDescriptionEdit), description);
+    setWindowText(control(kNoteEdit), note);
 
     // A row with both texts empty still counts: it is found by its ID.
     const bool bookmarked = !note.empty() || !description.empty() || found == id;
@@ -174,36 +283,45 @@ void loadBookmarkState()
         showWindow(control(kSaveButton), Show::Hide);
         setEntryBookmarked(false);
     }
+    resultBrowser->bookmarkLoaded = true;
 }
 
 // The texts are stored as they are, their single quotes doubled only in the
 // statement. The delete of an earlier row and the insert run in one
 // transaction, rolled back on any failure; a file that another program holds
 // locked fails after the data-access layer's bounded wait.
-bool writeBookmark(CatalogConnection& catalog, const Text& entryId, Text description, Text note)
+bool writeBookmark(CatalogConnection& catalog, const Text& entryId, Text description, Text note, DbCause* cause)
 {
+    DbCause ignored = DbCause::None;
+    DbCause& why = cause != nullptr ? *cause : ignored;
     if (!isDecimalId(entryId)) {
+        why = DbCause::Other;
         return false;
     }
     // IMMEDIATE takes the write lock at once: a file that another program
     // holds fails here, after the bounded wait, before anything is changed.
-    if (!run(catalog, u"BEGIN IMMEDIATE")) {
+    if (!run(catalog, u"BEGIN IMMEDIATE", &why)) {
         return false;
     }
     Text found;
     bool ok = fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + entryId,
                          kIdChars, found);
+    if (!ok) {
+        why = lastCatalogCause();
+    }
     if (ok && found == entryId) {
-        ok = deleteBookmark(catalog, entryId);
+        ok = deleteBookmark(catalog, entryId, &why);
     }
     if (ok) {
         doubleQuotes(description);
         doubleQuotes(note);
-        ok = run(catalog, u"INSERT INTO Lesezeichen (id_vinalis, Beschreibung, Notiz) VALUES ('" + entryId +
-                              u"', '" + description + u"', '" + note + u"')");
+        ok = run(catalog,
+                 u"INSERT INTO Lesezeichen (id_vinalis, Beschreibung, Notiz) VALUES ('" + entryId + u"', '" +
+                     description + u"', '" + note + u"')",
+                 &why);
     }
     if (ok) {
-        ok = run(catalog, u"COMMIT");
+        ok = run(catalog, u"COMMIT", &why);
     }
     if (!ok) {
         run(catalog, u"ROLLBACK");
@@ -220,9 +338,23 @@ void saveBookmark()
         tellChooseWine();
         return;
     }
-    if (!writeBookmark(*catalogConnection, resultBrowser->entryIdText, takenText(kDescriptionEdit),
-                       takenText(kNoteEdit))) {
-        messageBox(dialog, kSaveFailedText, u"FEHLER", MB_OK | MB_ICONERROR);
+    if (!resultBrowser->bookmarkLoaded) {
+        tellNotLoaded();
+        return;
+    }
+    // The texts are taken once: a write on a replaced file stores the same.
+    const Text description = takenText(kDescriptionEdit);
+    const Text note = takenText(kNoteEdit);
+    DbCause cause = DbCause::None;
+    const WriteEnd end = writeOnCatalogue(
+        [&](DbCause& why) {
+            return writeBookmark(*catalogConnection, resultBrowser->entryIdText, description, note, &why);
+        },
+        cause);
+    if (end != WriteEnd::Done) {
+        // The page keeps the typed texts.
+        messageBox(dialog, end == WriteEnd::Restart ? Text(kReplacedSaveText) : failureText(kSaveFailedText, cause),
+                   u"FEHLER", MB_OK | MB_ICONERROR);
         return;
     }
     setEntryBookmarked(true);
@@ -246,6 +378,11 @@ void toggleBookmark()
             tellChooseWine();
             return;
         }
+        if (!resultBrowser->bookmarkLoaded) {
+            setCheck(box, Check::Unchecked);
+            tellNotLoaded();
+            return;
+        }
         showWindow(control(kSaveButton), Show::Show);
         setWindowText(control(kDescriptionEdit), resultBrowser->headwordText);
         return;
@@ -253,13 +390,23 @@ void toggleBookmark()
     if (!resultBrowser->hasBookmark || resultBrowser->entryIdText.empty()) {
         return;
     }
+    if (!resultBrowser->bookmarkLoaded) {
+        setCheck(box, Check::Checked);
+        tellNotLoaded();
+        return;
+    }
     if (messageBox(dialog, kDeleteQuestion, u"FRAGE", MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
     }
-    if (!deleteBookmark(*catalogConnection, resultBrowser->entryIdText)) {
+    DbCause cause = DbCause::None;
+    const WriteEnd end = writeOnCatalogue(
+        [&](DbCause& why) { return deleteBookmark(*catalogConnection, resultBrowser->entryIdText, &why); }, cause);
+    if (end != WriteEnd::Done) {
         // The row is still there, so the page shows it as before.
         setCheck(box, Check::Checked);
-        messageBox(dialog, kDeleteFailedText, u"FEHLER", MB_OK | MB_ICONERROR);
+        messageBox(dialog,
+                   end == WriteEnd::Restart ? Text(kReplacedDeleteText) : failureText(kDeleteFailedText, cause),
+                   u"FEHLER", MB_OK | MB_ICONERROR);
         return;
     }
     showWindow(control(kSaveButton), Show::Hide);

@@ -14,22 +14,38 @@
 void showBookmarkList();
 
 // Fills the bookmark page for the shown entry: its description and note,
-// the check box and "Speichern" as the entry's bookmark stands.
+// the check box and "Speichern" as the entry's bookmark stands. When any of
+// its reads fails, the page is emptied and marked not loaded instead.
 void loadBookmarkState();
+
+// The bookmark page stands for no entry's bookmark: emptied, box cleared,
+// "Speichern" hidden, not loaded.
+void clearBookmarkPage();
+
+// The text of a "FEHLER" box: what failed ("Das Lesezeichen konnte nicht
+// gespeichert werden"), then the reason where the engine told one.
+platform::Text failureText(const platform::Text& what, platform::DbCause cause);
 
 // "Speichern": stores the shown entry's bookmark with the page's texts. The
 // user is told it was saved only when the row was written; a failure is
-// shown in a "FEHLER" box and leaves the table as it was.
+// shown in a "FEHLER" box and leaves the table and the page as they were.
+// Refused while the page is not loaded. When another instance of the
+// program has replaced the catalogue file meanwhile, the new file is opened
+// and the bookmark saved there; when that cannot be done, the box tells the
+// user to restart the program.
 void saveBookmark();
 
 // The check box 1067 after it changed its state: ticked, it offers
 // "Speichern"; cleared on a bookmarked entry, it deletes the bookmark after
 // the user agrees. A failed deletion is shown and leaves the page as it was.
+// While the page is not loaded, the box goes back and a "FEHLER" box says
+// why.
 void toggleBookmark();
 
 // The statements of saveBookmark on their own: replaces the bookmark of the
 // entry entryId (a decimal ID) by one with the given texts, in one
 // transaction. True only when all of it worked; otherwise the table is as
 // before.
+// On failure, cause (when given) says why, as far as the engine told.
 bool writeBookmark(CatalogConnection& catalog, const platform::Text& entryId, platform::Text description,
-                   platform::Text note);
+                   platform::Text note, platform::DbCause* cause = nullptr);

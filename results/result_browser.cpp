@@ -99,6 +99,7 @@ intptr_t onInitDialog(Window* dialog)
     // Nothing of an earlier opening may carry over: a save before the
     // first selection must not land on the entry shown last time.
     resultBrowser->hasBookmark = false;
+    resultBrowser->bookmarkLoaded = false;
     resultBrowser->headwordText.clear();
     resultBrowser->entryIdText.clear();
 
@@ -317,30 +318,46 @@ void showEntry(intptr_t entryId)
     }
     CatalogConnection& catalog = *catalogConnection;
     const Text id = decimalText(entryId);
+    resultBrowser->bookmarkLoaded = false;
+
+    // Whether every read of the entry worked, and why the first one failed.
+    bool read = true;
+    DbCause cause = DbCause::None;
+    auto check = [&](bool worked) {
+        if (!worked && read) {
+            read = false;
+            cause = lastCatalogCause();
+        }
+    };
 
     putStatement(catalog, u"select * from vinalis where ID = " + id);
     Window* infoView = control(kInfoView);
     Window* vintageView = control(kVintageView);
     setWindowText(infoView, u"");
     setWindowText(vintageView, u"");
-    formatEntryTexts(catalog, infoView, vintageView);
+    check(formatEntryTexts(catalog, infoView, vintageView));
 
     // A country code without a row in Land stays shown as the code. The
     // code comes from the catalogue; its quotes are doubled so that it
     // stays one literal of the statement, whatever it holds.
     Text country;
-    fetchValue(catalog, u"select Land from vinalis where ID = " + id, 100, country);
-    fetchValue(catalog, u"select Bezeichnung from Land where Land = '" + withDoubledQuotes(country) + u"'", 100,
-               country);
+    check(fetchValue(catalog, u"select Land from vinalis where ID = " + id, 100, country));
+    check(fetchValue(catalog, u"select Bezeichnung from Land where Land = '" + withDoubledQuotes(country) + u"'",
+                     100, country));
     Text region;
-    fetchValue(catalog, u"select REGIO_LANG from vinalis where ID = " + id, 100, region);
+    check(fetchValue(catalog, u"select REGIO_LANG from vinalis where ID = " + id, 100, region));
     Text headword;
-    fetchValue(catalog, u"select STICHWORT from vinalis where ID = " + id, 100, headword);
-    setWindowText(control(kHeading), country + u": " + region);
+    check(fetchValue(catalog, u"select STICHWORT from vinalis where ID = " + id, 100, headword));
+    setWindowText(control(kHeading), read ? country + u": " + region : Text());
 
     resultBrowser->headwordText = headword;
     resultBrowser->entryIdText = id;
     loadBookmarkState();
+    if (!read) {
+        // Once, after all reads, however many of them failed.
+        messageBox(resultBrowser->dialog, failureText(u"Der Wein konnte nicht gelesen werden", cause), u"FEHLER",
+                   MB_OK | MB_ICONERROR);
+    }
 }
 
 intptr_t resultBrowserDialogProc(Window* dialog, Message message, WParam first, LParam second)

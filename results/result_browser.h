@@ -31,6 +31,10 @@ struct ResultBrowser {
     platform::Text headwordText;                    // the shown entry's headword (STICHWORT)
     platform::Text entryIdText;                     // the shown entry's ID in decimal; empty: none shown
     bool hasBookmark = false;                       // the shown entry counts as bookmarked
+    // Every read of the bookmark page of the shown entry worked, so that the
+    // page shows what the table holds; until then ticking, clearing and
+    // saving are refused.
+    bool bookmarkLoaded = false;
 };
 extern ResultBrowser* resultBrowser; // made and released by app/modules.cpp
 
@@ -59,6 +63,9 @@ bool fillResultTree(CatalogConnection& catalog, platform::Window* tree, int& hit
 
 // Shows the entry with that ID on the three pages and in the heading, and
 // loads its bookmark state. An ID of 0 (a top-level item) changes nothing.
+// When a read of the entry itself fails (another program's lock, a damaged
+// file), one "FEHLER" box says so after all reads, and the heading stays
+// empty rather than showing the entry as if it were empty.
 void showEntry(intptr_t entryId);
 
 // The browser's state as its bookmark page changes it.

@@ -113,10 +113,11 @@ void rewriteWithSql(const fs::path& path, const std::function<std::string(const 
 }
 
 // A process that holds a write transaction on the catalogue until it is
-// ended (its stdin closes or it is killed).
+// ended (its stdin closes or it is killed): IMMEDIATE still lets readers
+// in, EXCLUSIVE (a writer in its commit) keeps them out as well.
 struct LockHolder {
     pid_t pid = -1;
-    void start(const fs::path& path)
+    void start(const fs::path& path, const char* begin = "BEGIN IMMEDIATE")
     {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -126,7 +127,8 @@ struct LockHolder {
             sqlite3* db = nullptr;
             sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
             const bool locked =
-                sqlite3_exec(db, "BEGIN IMMEDIATE; DELETE FROM Lesezeichen;", nullptr, nullptr, nullptr) == SQLITE_OK;
+                sqlite3_exec(db, (std::string(begin) + "; DELETE FROM Lesezeichen;").c_str(), nullptr, nullptr,
+                             nullptr) == SQLITE_OK;
             const char answer = locked ? 'L' : 'F';
             (void)!::write(ready[1], &answer, 1);
             ::pause();
@@ -220,6 +222,10 @@ const std::vector<Fault>& faults()
         {"locked", [](const fs::path& c) {
              gLock = std::make_unique<LockHolder>();
              gLock->start(c);
+         }},
+        {"exclusive", [](const fs::path& c) {
+             gLock = std::make_unique<LockHolder>();
+             gLock->start(c, "BEGIN EXCLUSIVE");
          }},
     };
     return table;

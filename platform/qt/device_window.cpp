@@ -332,6 +332,12 @@ void DeviceWindow::repaintDrawnPictures()
         }
 }
 
+void DeviceWindow::repaintWhileBusy()
+{
+    if (isVisible())
+        impl_->repaintNow(this);
+}
+
 void DeviceWindow::dialogsChanged()
 {
     impl_->rebuild();

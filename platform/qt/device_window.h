@@ -56,6 +56,11 @@ public:
     // animation's frames reach the screen. Acts at most once per poll period
     // of the surfaces; cheap when nothing changed.
     void repaintDrawnPictures();
+    // Repaints the whole window at once as its widgets stand, without
+    // bringing them up to date with the platform state (which would send
+    // messages) and without delivering input: called while a statement
+    // waits for another program's lock.
+    void repaintWhileBusy();
 
     // Notices from the host. A change of the dialogs rebuilds the screen at
     // once; a change of one window is shown when the program next waits.

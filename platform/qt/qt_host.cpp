@@ -10,7 +10,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 namespace platform {
 
@@ -147,6 +149,23 @@ void QtHost::busyTick()
     if (QThread::currentThread() != window_.thread())
         return;
     window_.repaintDrawnPictures();
+}
+
+void QtHost::waitForLock(uint32_t milliseconds)
+{
+    // Often enough that the window never looks hung, rarely enough that the
+    // repaints cost little of the wait.
+    constexpr qint64 kLockPaintMs = 50;
+    QElapsedTimer waited;
+    waited.start();
+    if (QThread::currentThread() == window_.thread() &&
+        (!lockPaint_.isValid() || lockPaint_.elapsed() >= kLockPaintMs)) {
+        lockPaint_.start();
+        window_.repaintWhileBusy();
+    }
+    const qint64 left = static_cast<qint64>(milliseconds) - waited.elapsed();
+    if (left > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(left));
 }
 
 void QtHost::closeRequested()

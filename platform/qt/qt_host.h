@@ -57,6 +57,11 @@ public:
     // repaints the pictures whose own surfaces were drawn on (the search
     // animation), without handling input. Off that thread it does nothing.
     void busyTick() override;
+    // While a statement waits for another program's lock: the window is
+    // repainted as its widgets stand (at most every kLockPaintMs), so that a
+    // window uncovered meanwhile shows the screen and not a hole; no input
+    // is handled and no message sent. Then the rest of the time passes.
+    void waitForLock(uint32_t milliseconds) override;
 
     // The user closed the window: every open dialog ends, as at process end.
     void closeRequested();
@@ -75,6 +80,7 @@ private:
     DeviceWindow& window_;
     std::vector<Loop> loops_;
     QElapsedTimer clock_;
+    QElapsedTimer lockPaint_; // since the last repaint while waiting for a lock
     QTimer timer_;
     bool inTimers_ = false;
     bool closing_ = false;

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace platform::script {
 
@@ -123,6 +125,11 @@ void ScriptHost::debugLine(const Text& text)
 {
     transcript_.flushPanel();
     transcript_.debug(text);
+}
+
+void ScriptHost::waitForLock(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 bool ScriptHost::launchBrowser(const Text& path)

@@ -40,6 +40,11 @@ public:
     void debugLine(const Text& text) override;
     bool launchBrowser(const Text& path) override;
     uint64_t now() override { return now_; }
+    // A statement waits for another program's lock: the real time passes,
+    // the virtual time stands still and nothing goes into the transcript,
+    // since how many slices a lock costs depends on the machine. There is no
+    // window to paint.
+    void waitForLock(uint32_t milliseconds) override;
 
 private:
     // How a verb is played: a check at any time; a look at the screens while
