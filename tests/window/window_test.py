@@ -459,11 +459,21 @@ def check_one(program, check, before, shots, sqlite):
         rows_a, rows_b = list(now.rows(strip_a)), list(now.rows(strip_b))
         return None if rows_a != rows_b else "%s and %s look alike" % (words[1], words[2])
     if kind == "sql":
+        # The screen may change (the button pressed) before the program's
+        # transaction ends, and the shell does not wait for a lock by itself:
+        # ask again until the answer comes or the time is up.
         query, _, value = check[3:].rpartition("=")
-        result = subprocess.run([sqlite, os.path.join(program.directory, "vinalis2008.cdb"), query.strip()],
-                                capture_output=True, text=True, timeout=TIMEOUT)
-        got = result.stdout.strip()
-        return None if got == value.strip() else "%s gave %r, not %r" % (query.strip(), got, value.strip())
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            result = subprocess.run([sqlite, "-cmd", ".timeout 2000",
+                                     os.path.join(program.directory, "vinalis2008.cdb"), query.strip()],
+                                    capture_output=True, text=True, timeout=TIMEOUT)
+            got = result.stdout.strip()
+            if got == value.strip():
+                return None
+            if time.monotonic() > deadline:
+                return "%s gave %r, not %r %s" % (query.strip(), got, value.strip(), result.stderr.strip())
+            time.sleep(0.1)
     if kind == "fits":
         program.place()
         w, h = program.size
