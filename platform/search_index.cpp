@@ -6,7 +6,12 @@
 
 #include <sqlite3.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -27,6 +32,43 @@ bool isSurrogate(char32_t c)
 // scrambled column is the scrambled term between two stars, and a star
 // inside it is a scrambled character (what the user typed scrambles to
 // it), never a wildcard: the user's own "*" scrambles to another unit.
+// Whether text holds the run: the run's first unit is looked for eight
+// units at a time, and each place where it stands is compared whole.
+bool holds(std::u16string_view text, std::u16string_view run)
+{
+    if (run.empty()) {
+        return true;
+    }
+    if (text.size() < run.size()) {
+        return false;
+    }
+    const size_t last = text.size() - run.size(); // the last place the run can start
+    const auto at = [&](size_t p) {
+        return std::memcmp(text.data() + p, run.data(), run.size() * sizeof(char16_t)) == 0;
+    };
+    size_t p = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi16(static_cast<short>(run.front()));
+    for (; p + 8 <= last + 1; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + p));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, first)));
+        while (mask != 0) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            if (at(p + bit / 2)) {
+                return true;
+            }
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; p <= last; ++p) {
+        if (text[p] == run.front() && at(p)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool exactLike(std::u16string_view pattern, std::u16string_view text)
 {
     const bool anyBefore = !pattern.empty() && pattern.front() == u'*';
@@ -38,7 +80,7 @@ bool exactLike(std::u16string_view pattern, std::u16string_view text)
         pattern.remove_suffix(1);
     }
     if (anyBefore && anyAfter) {
-        return text.find(pattern) != std::u16string_view::npos;
+        return holds(text, pattern);
     }
     if (anyBefore) {
         return text.size() >= pattern.size() && text.substr(text.size() - pattern.size()) == pattern;
