@@ -70,6 +70,8 @@ constexpr uint32_t kSeed = 2008;
 struct Options {
     std::vector<int> sizes = {1000, 10000, 100000};
     bool quick = false; // one repetition, shortest time: a smoke run
+    fs::path tools;     // vinalis-catalog, vinalis-scenario, vinalis-gui-*: beside this program unless --tools
+    fs::path catalogs;  // the catalogue cache: ../bench-catalogs from this program unless --catalogs
 };
 Options options;
 
@@ -115,11 +117,16 @@ benchmark::internal::Benchmark* timed(benchmark::internal::Benchmark* b, int rep
 
 fs::path catalogueDirectory(int entries)
 {
-    return fs::path(VINALIS_BENCH_CATALOGS) / std::to_string(entries);
+    return options.catalogs / std::to_string(entries);
+}
+
+std::string tool(const char* name)
+{
+    return (options.tools / name).string();
 }
 
 int runProcess(const std::vector<std::string>& args, rusage* usage = nullptr,
-               const std::vector<std::string>& extraEnvironment = {})
+               const std::vector<std::string>& extraEnvironment = {}, const std::string& errorFile = {})
 {
     std::vector<char*> argv;
     for (const auto& a : args)
@@ -136,6 +143,8 @@ int runProcess(const std::vector<std::string>& args, rusage* usage = nullptr,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!errorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
         posix_spawn_file_actions_destroy(&actions);
@@ -159,11 +168,36 @@ bool ensureCatalogue(int entries)
     fs::create_directories(dir);
     fs::remove(file);
     std::cerr << "vinalis-bench: erzeuge den Katalog mit " << entries << " Einträgen ...\n";
-    if (runProcess({VINALIS_CATALOG_TOOL, "generate", "--entries", std::to_string(entries), "--seed",
-                    std::to_string(kSeed), file.string()}) != 0)
+    // The builder's notes (the search index's time among them) go to a log
+    // beside the catalogue; the whole build's time is kept with it.
+    const auto start = std::chrono::steady_clock::now();
+    if (runProcess({tool("vinalis-catalog"), "generate", "--entries", std::to_string(entries), "--seed",
+                    std::to_string(kSeed), file.string()},
+                   nullptr, {}, (dir / "generate.log").string()) != 0)
         return false;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::ofstream(dir / "build-seconds") << seconds << "\n";
     std::ofstream(done) << entries << "\n";
     return true;
+}
+
+// The builder's time for the whole catalogue and for its search index
+// alone (from its log), in seconds; negative when not known.
+std::pair<double, double> buildSeconds(int entries)
+{
+    const fs::path dir = catalogueDirectory(entries);
+    double total = -1;
+    double index = -1;
+    std::ifstream(dir / "build-seconds") >> total;
+    std::ifstream log(dir / "generate.log");
+    std::string line;
+    const std::string mark = "Suchindex geschrieben in ";
+    while (std::getline(log, line)) {
+        const size_t at = line.find(mark);
+        if (at != std::string::npos)
+            index = std::atof(line.c_str() + at + mark.size());
+    }
+    return {total, index};
 }
 
 // --- plain SQLite: the floors -------------------------------------------------------
@@ -226,6 +260,7 @@ constexpr char16_t kTerm[] = u"lindenhuber";
 const std::vector<SearchCase> kSearchCases = {
     {"keyword", kTerm, false, false, {}},
     {"fulltext", kTerm, true, false, {}},
+    {"fulltext_short", u"er", true, false, {}},
     {"country_region_quality", u"", false, true, {}},
     {"colours_tastes", u"", false, false, {kRedBox, kRoseBox, kDryBox, kSweetBox}},
     {"no_hits", u"qxzyqx", false, false, {}},
@@ -275,7 +310,7 @@ std::string floorStatement(const SearchCase& c)
     if (std::string(c.name) == "keyword" || std::string(c.name) == "no_hits" ||
         std::string(c.name) == "many_hits")
         return head + "(Stichwort_Klein LIKE '%" + term + "%')" + tail;
-    if (std::string(c.name) == "fulltext") {
+    if (c.fullText) {
         Text scrambled = c.term;
         scrambleText(scrambled);
         return head + "((Stichwort_Klein LIKE '%" + term + "%') OR (Text_Klein LIKE '%" + utf8(scrambled) +
@@ -658,9 +693,9 @@ void registerStartup(int entries)
     const fs::path gui = catalogueDirectory(entries) / "vinalis-gui-start";
     std::error_code error;
     fs::remove(gui, error);
-    fs::create_hard_link(VINALIS_GUI_START_TOOL, gui, error);
+    fs::create_hard_link(tool("vinalis-gui-start"), gui, error);
     if (error)
-        fs::copy_file(VINALIS_GUI_START_TOOL, gui, fs::copy_options::overwrite_existing, error);
+        fs::copy_file(tool("vinalis-gui-start"), gui, fs::copy_options::overwrite_existing, error);
     auto b = benchmark::RegisterBenchmark(nameOf("startup/gui_first_frame", entries).c_str(),
                                           [gui](benchmark::State& state) {
                                               for (auto _ : state) {
@@ -688,12 +723,51 @@ long peakAfterFullTextSearch(int entries)
     // this one would inherit this process's high-water mark across exec.
     const fs::path peak = catalogueDirectory(entries) / "fulltext.peak";
     fs::remove(peak);
-    runProcess({"/usr/bin/time", "-f", "%M", "-o", peak.string(), VINALIS_SCENARIO_TOOL, "--program-dir",
+    runProcess({"/usr/bin/time", "-f", "%M", "-o", peak.string(), tool("vinalis-scenario"), "--program-dir",
                 catalogueDirectory(entries).string(), scenario.string()},
                nullptr, {"QT_QPA_PLATFORM=offscreen"});
     long kilobytes = 0;
     std::ifstream(peak) >> kilobytes;
     return kilobytes;
+}
+
+// A full-text search through the GUI (vinalis-gui-search, offscreen): the
+// first search of a fresh process, from the tap to the first painted frame
+// of the result browser. The median of three runs, as gui/fulltext_first/N.
+std::map<int, long> guiPeaks; // KB, the highest of the runs
+
+void measureGuiSearch(int entries)
+{
+    const fs::path dir = catalogueDirectory(entries);
+    const fs::path gui = dir / "vinalis-gui-search";
+    std::error_code error;
+    fs::remove(gui, error);
+    fs::create_hard_link(tool("vinalis-gui-search"), gui, error);
+    if (error)
+        fs::copy_file(tool("vinalis-gui-search"), gui, fs::copy_options::overwrite_existing, error);
+    const fs::path result = dir / "gui-search.ms";
+    std::vector<double> first;
+    for (int run = 0; run < (options.quick ? 1 : 3); ++run) {
+        fs::remove(result, error);
+        // Its peak resident memory too, by /usr/bin/time as for the scenario runner.
+        const fs::path peak = dir / "gui-search.peak";
+        if (runProcess({"/usr/bin/time", "-f", "%M", "-o", peak.string(), gui.string()}, nullptr,
+                       {"QT_QPA_PLATFORM=offscreen", "VINALIS_BENCH_RESULT=" + result.string()}, "/dev/null") != 0) {
+            notes.push_back(nameOf("gui/fulltext", entries) + ": vinalis-gui-search schlug fehl");
+            return;
+        }
+        double ms = 0;
+        std::ifstream(result) >> ms;
+        first.push_back(ms);
+        long kilobytes = 0;
+        std::ifstream(peak) >> kilobytes;
+        guiPeaks[entries] = std::max(guiPeaks[entries], kilobytes);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    medians[nameOf("gui/fulltext_first", entries)] = median(first);
 }
 
 // --- the table ------------------------------------------------------------------------------
@@ -720,6 +794,7 @@ void printTable()
     rows.push_back({"bookmark_save_delete", "floor/bookmark_save_delete", 0});
     rows.push_back({"startup/scripted", "", 0});
     rows.push_back({"startup/gui_first_frame", "", 0});
+    rows.push_back({"gui/fulltext_first", "", 0});
 
     std::ostringstream out;
     out << "\n| Operation | Boden | Einträge | Median ms | Boden ms | Verhältnis | Ziel |\n"
@@ -767,6 +842,10 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--quick") {
             options.quick = true;
+        } else if (arg == "--tools" && i + 1 < argc) {
+            options.tools = argv[++i];
+        } else if (arg == "--catalogs" && i + 1 < argc) {
+            options.catalogs = argv[++i];
         } else if (arg == "--sizes" && i + 1 < argc) {
             options.sizes.clear();
             std::stringstream list(argv[++i]);
@@ -785,6 +864,12 @@ int main(int argc, char** argv)
         interleaveGiven = interleaveGiven || std::string(arg).rfind("--benchmark_enable_random_interleaving", 0) == 0;
     if (!interleaveGiven)
         rest.push_back(interleave.data());
+    // This program's own folder, for its tools and its cache.
+    const fs::path self = fs::read_symlink("/proc/self/exe").parent_path();
+    if (options.tools.empty())
+        options.tools = self;
+    if (options.catalogs.empty())
+        options.catalogs = self.parent_path() / "bench-catalogs";
     int restCount = static_cast<int>(rest.size());
     benchmark::Initialize(&restCount, rest.data());
 
@@ -808,17 +893,38 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::ClearRegisteredBenchmarks();
 
+    for (int entries : options.sizes) {
+        measureGuiSearch(entries);
+        const auto [total, index] = buildSeconds(entries);
+        std::ostringstream note;
+        note << "Bau des Katalogs mit " << entries << " Einträgen: ";
+        if (total < 0)
+            note << "unbekannt (vor diesem Lauf gebaut)";
+        else
+            note << cell(total, 1) << " s, davon Suchindex " << (index < 0 ? std::string("?") : cell(index, 1)) << " s";
+        notes.push_back(note.str());
+    }
+
     std::map<int, long> peaks;
     for (int entries : options.sizes) {
         peaks[entries] = peakAfterFullTextSearch(entries);
         notes.push_back("Spitzenspeicher nach Volltextsuche (vinalis-scenario), " + std::to_string(entries) +
                         " Einträge: " + std::to_string(peaks[entries]) + " KB");
     }
-    if (peaks.count(1000) && peaks.count(100000) && peaks[1000] > 0) {
-        const double ratio = static_cast<double>(peaks[100000]) / static_cast<double>(peaks[1000]);
-        notes.push_back("Spitzenspeicher 100000 / 1000: " + cell(ratio, 2) + " (Ziel ≤ 1.5: " +
-                        (ratio <= 1.5 ? "ja" : "nein") + ")");
+    if (peaks.size() > 1 && peaks.begin()->second > 0) {
+        const auto& [smallest, low] = *peaks.begin();
+        const auto& [largest, high] = *peaks.rbegin();
+        const double ratio = static_cast<double>(high) / static_cast<double>(low);
+        notes.push_back("Spitzenspeicher " + std::to_string(largest) + " / " + std::to_string(smallest) + ": " +
+                        cell(ratio, 2) + " (Ziel ≤ 1.1: " + (ratio <= 1.1 ? "ja" : "nein") + ")");
     }
+    for (const auto& [entries, kilobytes] : guiPeaks)
+        notes.push_back("Spitzenspeicher der GUI nach Volltextsuche (vinalis-gui-search), " + std::to_string(entries) +
+                        " Einträge: " + std::to_string(kilobytes) + " KB");
+    if (guiPeaks.size() > 1 && guiPeaks.begin()->second > 0)
+        notes.push_back("GUI-Spitzenspeicher " + std::to_string(guiPeaks.rbegin()->first) + " / " +
+                        std::to_string(guiPeaks.begin()->first) + ": " +
+                        cell(static_cast<double>(guiPeaks.rbegin()->second) / guiPeaks.begin()->second, 2));
     printTable();
     std::cout << peers::peerTable(medians, options.sizes, peerCases()) << "\n";
     return 0;

@@ -49,11 +49,6 @@ long long writtenBytes()
     return -1;
 }
 
-std::string utf8(const std::u16string& text)
-{
-    return platform::toUtf8(Text(text.begin(), text.end()));
-}
-
 std::string phrase(const std::string& text)
 {
     std::string out = "\"";
@@ -216,6 +211,29 @@ Answer plainAnswer(sqlite3* plain, const PeerCase& c)
     return a;
 }
 
+// The bytes one search of the program wrote, by case and size.
+std::map<std::string, long long> writtenBySearch;
+
+// The pages of the search index's tables (dbstat), in MB, with the narrow
+// table's share.
+std::string indexSize(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT sum(pgsize), sum(CASE WHEN substr(name, 1, 11) = 'Suche_Reihe' THEN pgsize END) "
+                           "FROM dbstat WHERE substr(name, 1, 5) = 'Suche'",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return "? (dbstat fehlt)";
+    }
+    std::ostringstream out;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        out << std::fixed << std::setprecision(1) << sqlite3_column_double(stmt, 0) / 1e6 << " MB (schmale Tabelle "
+            << sqlite3_column_double(stmt, 1) / 1e6 << " MB)";
+    sqlite3_finalize(stmt);
+    return out.str();
+}
+
 std::string name(const std::string& kind, const PeerCase& c, int entries)
 {
     return "peer/" + kind + "/" + c.name + "/" + std::to_string(entries);
@@ -234,7 +252,8 @@ void registerPeers(int entries, const fs::path& catalogue, sqlite3*, const std::
     auto scan = std::make_shared<ScanPeer>(catalogue);
     std::error_code error;
     notes.push_back("Größen bei " + std::to_string(entries) + " Einträgen: Katalog " +
-                    std::to_string(fs::file_size(catalogue, error) / 1000000) + " MB, FTS5-Vergleichsindex " +
+                    std::to_string(fs::file_size(catalogue, error) / 1000000) + " MB, davon Suchindex " +
+                    indexSize(fts->db) + ", FTS5-Vergleichsindex " +
                     std::to_string(fs::file_size(peerFile, error) / 1000000) + " MB");
     for (const PeerCase& c : cases) {
         const Answer reference = plainAnswer(fts->db, c);
@@ -242,7 +261,9 @@ void registerPeers(int entries, const fs::path& catalogue, sqlite3*, const std::
         note << "peer/" << c.name << "/" << entries << ": Boden " << reference.count << " Treffer";
         const long long before = writtenBytes();
         programSearch(c);
-        note << "; Programm schreibt " << (writtenBytes() - before) << " Bytes";
+        const long long written = writtenBytes() - before;
+        writtenBySearch[c.name + "/" + std::to_string(entries)] = written;
+        note << "; Programm schreibt " << written << " Bytes";
         const bool trigram = c.term.size() >= 3;
         if (trigram) {
             const Answer a = fts->run(c);
@@ -277,14 +298,21 @@ std::string peerTable(const std::map<std::string, double>& medians, const std::v
     };
     std::ostringstream out;
     out << "\n| Suche | Einträge | Programm ms | vorher: reines SQLite ms | FTS5-Trigramm ms | Scan UTF-8 ms | "
-           "Ziel ≤ 30 ms |\n|---|---:|---:|---:|---:|---:|---|\n";
+           "Programm / FTS5 | geschrieben Bytes | Ziel ≤ 30 ms (1M: 300) |\n|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
     for (const PeerCase& c : cases) {
         for (int entries : sizes) {
             const std::string n = std::to_string(entries);
             const auto own = medians.find("search/" + c.name + "/" + n);
             out << "| " << c.name << " | " << entries << " | " << cell("search/" + c.name + "/" + n) << " | "
                 << cell("floor/search/" + c.name + "/" + n) << " | " << cell("peer/fts5/" + c.name + "/" + n) << " | "
-                << cell("peer/scan/" + c.name + "/" + n) << " | "
+                << cell("peer/scan/" + c.name + "/" + n) << " | ";
+            const auto fts = medians.find("peer/fts5/" + c.name + "/" + n);
+            if (own != medians.end() && fts != medians.end() && fts->second > 0)
+                out << std::fixed << std::setprecision(2) << own->second / fts->second << " | ";
+            else
+                out << "- | ";
+            const auto written = writtenBySearch.find(c.name + "/" + n);
+            out << (written == writtenBySearch.end() ? std::string("-") : std::to_string(written->second)) << " | "
                 << (own == medians.end() ? "-" : own->second <= (entries >= 1000000 ? 300 : 30) ? "ja" : "**nein**")
                 << " |\n";
         }

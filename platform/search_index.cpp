@@ -6,7 +6,12 @@
 
 #include <sqlite3.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -27,6 +32,43 @@ bool isSurrogate(char32_t c)
 // scrambled column is the scrambled term between two stars, and a star
 // inside it is a scrambled character (what the user typed scrambles to
 // it), never a wildcard: the user's own "*" scrambles to another unit.
+// Whether text holds the run: the run's first unit is looked for eight
+// units at a time, and each place where it stands is compared whole.
+bool holds(std::u16string_view text, std::u16string_view run)
+{
+    if (run.empty()) {
+        return true;
+    }
+    if (text.size() < run.size()) {
+        return false;
+    }
+    const size_t last = text.size() - run.size(); // the last place the run can start
+    const auto at = [&](size_t p) {
+        return std::memcmp(text.data() + p, run.data(), run.size() * sizeof(char16_t)) == 0;
+    };
+    size_t p = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi16(static_cast<short>(run.front()));
+    for (; p + 8 <= last + 1; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + p));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, first)));
+        while (mask != 0) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            if (at(p + bit / 2)) {
+                return true;
+            }
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; p <= last; ++p) {
+        if (text[p] == run.front() && at(p)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool exactLike(std::u16string_view pattern, std::u16string_view text)
 {
     const bool anyBefore = !pattern.empty() && pattern.front() == u'*';
@@ -38,7 +80,7 @@ bool exactLike(std::u16string_view pattern, std::u16string_view text)
         pattern.remove_suffix(1);
     }
     if (anyBefore && anyAfter) {
-        return text.find(pattern) != std::u16string_view::npos;
+        return holds(text, pattern);
     }
     if (anyBefore) {
         return text.size() >= pattern.size() && text.substr(text.size() - pattern.size()) == pattern;
@@ -351,6 +393,150 @@ bool isOrderColumn(const Text& name)
     return false;
 }
 
+// The search over the index for one "column LIKE 'pattern'" of the form.
+struct IndexedLike {
+    Text candidates; // a SELECT of the index's candidates (column r), empty: no trigram to look for
+    Text comparison; // what stands in the statement instead of the LIKE
+};
+
+IndexedLike indexedLike(const Text& s, const std::vector<Token>& tokens, size_t column, const LikeAt& like)
+{
+    const Token& t = tokens[column];
+    const bool keyword = sameName(t.value, "Stichwort_Klein");
+    const bool description = sameName(t.value, "Text_Klein");
+    const char* index = keyword ? kKeywordIndex : description ? kTextIndex : kRegionIndex;
+    const Text table = ascii(kOrderTable);
+    const Text literal = piece(s, tokens[like.literal]);
+    const Text query = patternQuery(tokens[like.literal].value, !description);
+    IndexedLike out;
+    if (!query.empty()) {
+        out.candidates = u"SELECT rowid AS r FROM " + ascii(index) + u" WHERE " + ascii(index) + u" MATCH " +
+                         quoted(query);
+    }
+    if (description) {
+        // The description stands only in the entry table. The entries to
+        // compare are gathered first, read in the order of their ID (the
+        // entry table's own order, so no page is read twice), rather than
+        // one by one in headword order.
+        Text entries = u"SELECT ID FROM vinalis WHERE ";
+        if (!out.candidates.empty()) {
+            entries += u"ID IN (SELECT ort.ID FROM " + table + u" AS ort WHERE ort.rowid IN (" + out.candidates +
+                       u")) AND ";
+        }
+        entries += u"like_exact(" + literal + u", Text_Klein)";
+        out.comparison = u"(+" + table + u".ID IN (" + entries + u"))";
+        return out;
+    }
+    out.comparison = u"(" + piece(s, t) + u" LIKE " + literal + u")";
+    if (!out.candidates.empty()) {
+        // The unary plus keeps the engine from reading the table by these
+        // candidates alone: each row is tested against them first.
+        out.comparison = u"(+" + table + u".rowid IN (" + out.candidates + u") AND " + out.comparison + u")";
+    }
+    return out;
+}
+
+// The candidates of a whole condition, from those of its LIKEs: an OR's are
+// the union of its parts' (when every part has some), an AND's the
+// intersection of those of its parts that have some. The condition holds
+// no NOT (the search shape refuses it), so a row for which it is true is
+// always among them. Empty: every row.
+class Candidates {
+public:
+    Candidates(const Text& s, const std::vector<Token>& tokens, size_t end) : s_(s), tokens_(tokens), end_(end) {}
+
+    Text of(size_t begin)
+    {
+        size_t i = begin;
+        const Part whole = anyOf(i);
+        return i == end_ && ok_ ? whole.select : Text();
+    }
+
+private:
+    struct Part {
+        Text select; // empty: every row
+        bool compound = false;
+    };
+
+    static Text operand(const Part& p)
+    {
+        return p.compound ? u"SELECT r FROM (" + p.select + u")" : p.select;
+    }
+
+    static Part join(const Part& a, const Part& b, const char16_t* op)
+    {
+        return {operand(a) + op + operand(b), true};
+    }
+
+    Part anyOf(size_t& i)
+    {
+        Part part = allOf(i);
+        while (ok_ && isName(tokens_, i, "OR")) {
+            i = nextSolid(tokens_, i + 1);
+            const Part next = allOf(i);
+            part = part.select.empty() || next.select.empty() ? Part{} : join(part, next, u" UNION ");
+        }
+        return part;
+    }
+
+    Part allOf(size_t& i)
+    {
+        Part part = one(i);
+        while (ok_ && isName(tokens_, i, "AND")) {
+            i = nextSolid(tokens_, i + 1);
+            const Part next = one(i);
+            part = part.select.empty() ? next : next.select.empty() ? part : join(part, next, u" INTERSECT ");
+        }
+        return part;
+    }
+
+    bool isPunct(size_t i, Char c) const
+    {
+        return i < end_ && tokens_[i].kind == Kind::Punct && s_[tokens_[i].begin] == c;
+    }
+
+    Part one(size_t& i)
+    {
+        i = nextSolid(tokens_, i);
+        if (isPunct(i, u'(')) {
+            i = nextSolid(tokens_, i + 1);
+            const Part inner = anyOf(i);
+            if (!isPunct(i, u')')) {
+                ok_ = false;
+                return {};
+            }
+            i = nextSolid(tokens_, i + 1);
+            return inner;
+        }
+        if (i < end_ && tokens_[i].kind == Kind::Name &&
+            (sameName(tokens_[i].value, "Stichwort_Klein") || sameName(tokens_[i].value, "Regio_Lang") ||
+             sameName(tokens_[i].value, "Text_Klein"))) {
+            const LikeAt like = likeAfter(tokens_, i);
+            if (like.found && !like.negated && like.after <= end_) {
+                Part part{indexedLike(s_, tokens_, i, like).candidates, false};
+                i = nextSolid(tokens_, like.after);
+                return part;
+            }
+        }
+        // Any other comparison: up to the next AND, OR or closing parenthesis.
+        const size_t from = i;
+        while (i < end_ && !isPunct(i, u')') && !isName(tokens_, i, "AND") && !isName(tokens_, i, "OR")) {
+            if (isPunct(i, u'(')) {
+                ok_ = false; // not of the form's making
+                return {};
+            }
+            i = nextSolid(tokens_, i + 1);
+        }
+        ok_ = ok_ && i > from;
+        return {};
+    }
+
+    const Text& s_;
+    const std::vector<Token>& tokens_;
+    size_t end_;
+    bool ok_ = true;
+};
+
 // The search over the index for a statement of the search form's shape,
 // or false when the statement has another shape.
 bool indexedSearch(const Text& s, const std::vector<Token>& tokens, search_index::Rewritten& out)
@@ -435,22 +621,7 @@ bool indexedSearch(const Text& s, const std::vector<Token>& tokens, search_index
                 cond += piece(s, t);
                 continue;
             }
-            const Text literal = piece(s, tokens[like.literal]);
-            const Text query = patternQuery(tokens[like.literal].value, !description);
-            const char* index = keyword ? kKeywordIndex : region ? kRegionIndex : kTextIndex;
-            Text comparison =
-                description ? exactComparison(literal, false,
-                                              u"(SELECT Text_Klein FROM vinalis AS volltext WHERE volltext.ID = " +
-                                                  ascii(kOrderTable) + u".ID)")
-                            : u"(" + piece(s, t) + u" LIKE " + literal + u")";
-            if (!query.empty()) {
-                // The unary plus keeps the engine from reading the table by
-                // the candidates (and then sorting): the table is read in
-                // its order, each row tested against the candidates first.
-                comparison = u"(+" + ascii(kOrderTable) + u".rowid IN (SELECT rowid FROM " + ascii(index) +
-                             u" WHERE " + ascii(index) + u" MATCH " + quoted(query) + u") AND " + comparison + u")";
-            }
-            cond += comparison;
+            cond += indexedLike(s, tokens, k, like).comparison;
             k = like.after - 1;
             continue;
         }
@@ -463,9 +634,14 @@ bool indexedSearch(const Text& s, const std::vector<Token>& tokens, search_index
         return false;
     }
     const Text table = ascii(kOrderTable);
-    out.statement = u"SELECT vinalis.* FROM (SELECT rowid AS reihe, ID AS nr FROM " + table + u" WHERE " + cond +
+    // When the whole condition has candidates, the narrow table is read by
+    // them, in rowid order (the headword order, so still no sort); else it
+    // is read whole.
+    const Text candidates = Candidates(s, tokens, condEnd).of(condBegin);
+    const Text where = candidates.empty() ? cond : u"rowid IN (" + candidates + u") AND (" + cond + u")";
+    out.statement = u"SELECT vinalis.* FROM (SELECT rowid AS reihe, ID AS nr FROM " + table + u" WHERE " + where +
                     u") AS treffer CROSS JOIN vinalis ON vinalis.ID = treffer.nr ORDER BY treffer.reihe";
-    out.countStatement = u"SELECT count(*) FROM " + table + u" WHERE " + cond;
+    out.countStatement = u"SELECT count(*) FROM " + table + u" WHERE " + where;
     return true;
 }
 

@@ -116,6 +116,7 @@ TEST_F(SearchIndex, GivesThePlainStatementsHitsAndOrder)
         u"lindenhuber", u"LINDEN", u"Weiß", u"weiss", u"ß", u"ü", u"Öster", u"äu", u"er", u"en", u"e", u"x",
         u"ein", u"und", u"qxzyqx", u"'", u"d'a", u"*", u"a*b", u"*er*", u"e*n*d", u"\"", u"%", u"_", u"¿", u"ÿ",
         u"[", u";", u"^", u">", u"`", u"@", u"?", u"Riesling Auslese", u"ng ", u"  ", u"K", u"\u212a",
+        u"rie*ling", u"lindenhuber*", u"*inde", u"ß*ein",
     };
     struct Setting {
         const char* name;
@@ -127,7 +128,7 @@ TEST_F(SearchIndex, GivesThePlainStatementsHitsAndOrder)
     const Setting settings[] = {
         {"keyword", false, false, false, 0},     {"fulltext", true, false, false, 0},
         {"fulltext+country+region", true, true, false, 0}, {"keyword+colours+quality", false, false, true, 2},
-        {"fulltext+colours", true, false, true, 0},
+        {"fulltext+colours", true, false, true, 0}, {"fulltext+country+region+colours+quality", true, true, true, 3},
     };
     int indexed = 0;
     for (const Setting& setting : settings) {
@@ -154,6 +155,32 @@ TEST_F(SearchIndex, GivesThePlainStatementsHitsAndOrder)
     }
     // Every one of them ran over the index.
     EXPECT_EQ(indexed, static_cast<int>(std::size(settings) * terms.size()));
+}
+
+// Conditions of the form's shape that the form does not make: the
+// candidates of ANDs and ORs nested in other ways (an OR with a comparison
+// that has none, intersections inside unions, a LIKE without trigrams)
+// still give the plain statement's hits.
+TEST_F(SearchIndex, NestedConditionsGiveThePlainStatementsHits)
+{
+    const std::vector<Text> conditions = {
+        u"(Stichwort_Klein LIKE '*lindenhuber*') OR (Rot > 0)",
+        u"((Stichwort_Klein LIKE '*linden*') AND (Regio_Lang LIKE '*hoch*')) OR (Stichwort_Klein LIKE '*weiß*')",
+        u"(Stichwort_Klein LIKE '*weiß*') OR ((Stichwort_Klein LIKE '*linden*') AND (Regio_Lang LIKE '*hoch*'))",
+        u"((Stichwort_Klein LIKE '*ein*') OR (Regio_Lang LIKE '*ein*')) AND ((Stichwort_Klein LIKE '*und*') OR "
+        u"(Rose > 0))",
+        u"(Stichwort_Klein LIKE '*er*') AND (Regio_Lang LIKE '*mosel*')",
+        u"(Stichwort_Klein LIKE '*er*') OR (Regio_Lang LIKE '*mosel*')",
+        u"(Land = 'D') AND ((Qualitaet1 <= 6) AND (Qualitaet2 >= 6)) AND (Regio_Lang LIKE '*eim*')",
+    };
+    for (const Text& condition : conditions) {
+        const Text statement = u"SELECT * FROM vinalis WHERE (" + condition + u") ORDER by STICHWORT";
+        EXPECT_FALSE(search_index::rewriteStatement(indexed_.handle(), statement).countStatement.empty())
+            << show(statement);
+        const Hits plain = search(plain_, statement);
+        EXPECT_GE(plain.count, 0) << show(statement);
+        EXPECT_EQ(search(indexed_, statement), plain) << show(statement);
+    }
 }
 
 // Statements of another shape run as they are on an indexed catalogue.

@@ -15,6 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
+
 namespace catalog {
 
 namespace si = platform::search_index;
@@ -79,7 +82,9 @@ bool fill(sqlite3* db, const char* table, const std::string& query, bool folded,
 
 } // namespace
 
-bool writeSearchIndex(sqlite3* db, std::string& error)
+namespace {
+
+bool writeIndex(sqlite3* db, std::string& error)
 {
     // The German order, for the sort below.
     if (platform::registerCatalogDialect(db) != SQLITE_OK) {
@@ -126,6 +131,20 @@ bool writeSearchIndex(sqlite3* db, std::string& error)
            fill(db, si::kTextIndex,
                 "SELECT r.rowid, v.Text_Klein FROM " + order + " AS r JOIN vinalis AS v ON v.ID = r.ID", false,
                 error);
+}
+
+} // namespace
+
+bool writeSearchIndex(sqlite3* db, std::string& error)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = writeIndex(db, error);
+    if (ok) {
+        // The benchmark reads this line for the index's share of the build.
+        std::fprintf(stderr, "vinalis-catalog: Suchindex geschrieben in %.2f s\n",
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return ok;
 }
 
 } // namespace catalog
