@@ -131,21 +131,33 @@ struct KeptStatement {
     sqlite3_stmt* stmt = nullptr;
 };
 
-std::mutex keptStatementsMutex;
-
 // The kept statements of every open connection, newest first; a connection
-// that is not in the map is closed and keeps nothing.
+// that is not in the map is closed and keeps nothing. Connections and
+// recordsets may live until the process ends (the catalogue's own are
+// statics) and close in their destructors, so the cache and its mutex are
+// made on first use and never destroyed: no order of teardown at exit,
+// whatever was used first, finds them gone.
+struct KeptStatements {
+    std::mutex mutex;
+    std::map<sqlite3*, std::list<KeptStatement>> byConnection;
+};
+
+KeptStatements& keptStatementsStore()
+{
+    static KeptStatements* const store = new KeptStatements; // never deleted
+    return *store;
+}
+
 std::map<sqlite3*, std::list<KeptStatement>>& keptStatements()
 {
-    static std::map<sqlite3*, std::list<KeptStatement>> kept;
-    return kept;
+    return keptStatementsStore().byConnection;
 }
 
 // A kept statement of the connection with exactly that text, taken out of
 // the cache, or null.
 sqlite3_stmt* takeKeptStatement(sqlite3* db, const Text& sql)
 {
-    std::lock_guard<std::mutex> lock(keptStatementsMutex);
+    std::lock_guard<std::mutex> lock(keptStatementsStore().mutex);
     const auto found = keptStatements().find(db);
     if (found == keptStatements().end()) {
         return nullptr;
@@ -167,7 +179,7 @@ void keepStatement(sqlite3* db, Text sql, sqlite3_stmt* stmt)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt); // the bound texts go with the recordset
-    std::lock_guard<std::mutex> lock(keptStatementsMutex);
+    std::lock_guard<std::mutex> lock(keptStatementsStore().mutex);
     const auto found = keptStatements().find(db);
     if (found == keptStatements().end() || sqlite3_db_handle(stmt) != db) {
         sqlite3_finalize(stmt);
@@ -183,13 +195,13 @@ void keepStatement(sqlite3* db, Text sql, sqlite3_stmt* stmt)
 // Starts or ends the cache of a connection; ending finalizes what it kept.
 void startKeepingStatements(sqlite3* db)
 {
-    std::lock_guard<std::mutex> lock(keptStatementsMutex);
+    std::lock_guard<std::mutex> lock(keptStatementsStore().mutex);
     keptStatements()[db];
 }
 
 void stopKeepingStatements(sqlite3* db)
 {
-    std::lock_guard<std::mutex> lock(keptStatementsMutex);
+    std::lock_guard<std::mutex> lock(keptStatementsStore().mutex);
     const auto found = keptStatements().find(db);
     if (found == keptStatements().end()) {
         return;

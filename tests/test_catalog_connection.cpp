@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -336,6 +339,25 @@ TEST_F(CatalogConnectionTest, WithoutQueryBufferQueriesFail)
     EXPECT_EQ(Text(destination), u"vorher");
     EXPECT_FALSE(fillListFromQuery(catalog, &box));
     EXPECT_TRUE(box.items.empty());
+}
+
+// A program ended with the catalogue open (from outside its main menu) tears
+// the connection, its recordset and its kept statements down at process end,
+// in whatever order they were first used: it ends with status 0, not with a
+// use after free, and leaves the file sound.
+TEST_F(CatalogConnectionTest, ProgramEndsCleanlyWithTheCatalogueOpen)
+{
+    const std::string program = VINALIS_EXIT_WITH_CATALOG_OPEN;
+    const std::string folderArgument = folder.string();
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folderArgument.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(openCatalog(catalog));
+    EXPECT_EQ(fetch(u"PRAGMA integrity_check"), u"ok");
 }
 
 } // namespace
