@@ -155,9 +155,12 @@ Outcome scroll(Window* bar, uint16_t code, int position)
         return Outcome::NotApplicable;
     // The bar itself does not move on line steps: the dialog procedure sets
     // its position, as the handheld's scroll bars leave it to their owner.
+    // A drag reports the position it names as it stands, also one outside
+    // the bar's range: the dialog procedure decides what such a position
+    // does.
     int reported = bar->scrollPos;
     if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK)
-        reported = std::clamp(position, bar->scrollMin, bar->scrollMax);
+        reported = position;
     sendMessage(bar->dialog, WM_HSCROLL, makeWParam(code, static_cast<uint16_t>(reported)),
                 reinterpret_cast<LParam>(bar));
     return Outcome::Applied;
