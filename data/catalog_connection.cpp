@@ -44,10 +44,10 @@ platform::Recordset& theRecordset()
 // Whether openCatalog made the platform objects (closeCatalog reports it).
 bool created = false;
 
-// The tables that every screen relies on; a database without one of them
-// is not the catalogue.
-constexpr const char16_t* kCatalogTables[] = {u"vinalis", u"Land", u"Region", u"Lesezeichen",
-                                              u"Rebsorten"};
+// The table that makes a database the catalogue. A catalogue that lacks one
+// of the other four tables still opens; the queries on that table fail on
+// their own, and every other screen works.
+constexpr const char16_t kEntryTableName[] = u"vinalis";
 
 // Opens the shared recordset with the dynamic cursor and optimistic lock of
 // the three query operations; a failed open leaves it closed.
@@ -82,11 +82,9 @@ bool openCatalog(CatalogConnection& catalog)
     if (theConnection().open(path) != DbResult::Ok) {
         return false;
     }
-    for (const char16_t* table : kCatalogTables) {
-        if (!theConnection().hasTable(table)) {
-            theConnection().close();
-            return false;
-        }
+    if (!theConnection().hasTable(kEntryTableName)) {
+        theConnection().close();
+        return false;
     }
     return true;
 }

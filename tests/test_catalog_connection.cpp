@@ -247,11 +247,11 @@ TEST_F(CatalogConnectionTest, FailedOpenLeavesEveryQueryFailingUntouched)
              RawDb db(f / "vinalis2008.cdb");
              db.exec("CREATE TABLE Anderes (x)");
          }},
-        {"database without Rebsorten",
+        {"database with every table but the entry table",
          [](const fs::path& f) {
              makeCatalog(f, u"Österreich");
              RawDb db(f / "vinalis2008.cdb");
-             db.exec("DROP TABLE Rebsorten");
+             db.exec("DROP TABLE vinalis");
          }},
     };
     for (const Case& c : cases) {
@@ -285,6 +285,37 @@ TEST_F(CatalogConnectionTest, FailedOpenLeavesEveryQueryFailingUntouched)
     useFolder(empty);
     EXPECT_FALSE(openCatalog(catalog));
     EXPECT_FALSE(fs::exists(empty / "vinalis2008.cdb"));
+}
+
+// A database with the entry table is the catalogue, whichever of the other
+// four tables it lacks: it opens, and only the queries on the missing table
+// fail (a catalogue without grape varieties can still be searched).
+TEST_F(CatalogConnectionTest, CatalogueWithoutOneOfTheOtherTablesOpens)
+{
+    const struct {
+        const char* table;
+        const char16_t* query; // on that table
+    } cases[] = {
+        {"Land", u"select Bezeichnung from Land order by Bezeichnung"},
+        {"Region", u"select Regio_Lang from Region order by ID_REGION"},
+        {"Lesezeichen", u"select id_vinalis from Lesezeichen"},
+        {"Rebsorten", u"select Rebsorte from Rebsorten order by ID_Rebsorte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const fs::path lacking = uniqueDirectory("catalog-lacking");
+        makeCatalog(lacking, u"Österreich");
+        RawDb(lacking / "vinalis2008.cdb").exec(std::string("DROP TABLE ") + c.table);
+        useFolder(lacking);
+        ASSERT_TRUE(openCatalog(catalog));
+        EXPECT_NE(catalogRecordset(), nullptr);
+        EXPECT_EQ(fetch(u"select STICHWORT from vinalis where (Stichwort_Klein LIKE '*veltliner*') ORDER by STICHWORT"),
+                  u"Grüner Veltliner");
+        EXPECT_EQ(fetch(c.query), u"<failed>");
+        EXPECT_EQ(lastCatalogResult(), DbResult::Refused);
+        expectRecordsetClosed();
+        EXPECT_TRUE(closeCatalog(catalog));
+    }
 }
 
 TEST_F(CatalogConnectionTest, OpeningAgainReplacesTheConnection)
