@@ -8,7 +8,7 @@
 // statements that recordsets closed, for use again.
 //
 // Texts pass with their 16-bit code units unchanged: literals are bound
-// with sqlite3_bind_text16, values are read with sqlite3_column_text16, and
+// as UTF-16 (bindText, which keeps a first U+FEFF or U+FFFE), values are read with sqlite3_column_text16, and
 // LIKE and the collation take UTF-16. This holds only in a database whose
 // encoding is UTF-16 (the catalogue files are created with PRAGMA encoding =
 // "UTF-16le"): a UTF-8 database converts every text on its way in and out,
@@ -303,8 +303,7 @@ bool Connection::hasTable(const Text& name)
         sqlite3_finalize(stmt);
         return false;
     }
-    sqlite3_bind_text16(stmt, 1, name.data(), static_cast<int>(name.size() * sizeof(Char)),
-                        SQLITE_TRANSIENT);
+    bindText(stmt, 1, name);
     const bool found = sqlite3_step(stmt) == SQLITE_ROW;
     sqlite3_finalize(stmt);
     return found;

@@ -12,7 +12,7 @@
 // with its own NOCASE. Every
 // text passes with its 16-bit code units unchanged, also in a statement's own
 // quoted literals, which are bound as parameters and never reach the SQL
-// parser.
+// parser, whatever their first unit (bindText).
 #pragma once
 
 #include "platform/types.h"
@@ -41,6 +41,15 @@ enum class DbResult { Ok, Refused, Fault };
 // created where the collation is known. Returns an SQLite result code
 // (SQLITE_OK when all was registered).
 int registerCatalogDialect(sqlite3* db);
+
+// Binds a 16-bit text to the parameter at index (1-based) with every one of
+// its code units. The engine reads a UTF-16 text that starts with U+FEFF or
+// U+FFFE as one that carries a byte-order mark (it would drop a first U+FEFF
+// and byte-swap the rest after a first U+FFFE); such a text is bound behind
+// a mark of the machine's own order, which the engine takes off again, so
+// the first unit stays. With stays set the text is not copied and must stay
+// in place while the statement uses it. Returns an SQLite result code.
+int bindText(sqlite3_stmt* stmt, int index, const Text& text, bool stays = false);
 
 class Connection {
 public:

@@ -2,9 +2,10 @@
 // data-access layer: a statement's quoted literals (and the integers it
 // compares with) become numbered parameters, and their values are bound to
 // them, so that every text passes into the engine with its 16-bit code units
-// unchanged (sqlite3_bind_text16) and statements that differ only in their
+// unchanged (bindText) and statements that differ only in their
 // values share one prepared statement.
 #include "platform/database_internal.h"
+#include "platform/database.h"
 
 #include <sqlite3.h>
 
@@ -152,11 +153,8 @@ int bindLiterals(sqlite3_stmt* stmt, const std::vector<Literal>& literals)
             continue;
         }
         // The texts live as long as the statement (they are kept beside it),
-        // so the engine need not copy them. data() of an empty text is a
-        // valid pointer, so '' binds an empty text, not null.
-        const int rc = sqlite3_bind_text16(stmt, static_cast<int>(i + 1), literals[i].text.data(),
-                                           static_cast<int>(literals[i].text.size() * sizeof(Char)),
-                                           SQLITE_STATIC);
+        // so the engine need not copy them.
+        const int rc = bindText(stmt, static_cast<int>(i + 1), literals[i].text, true);
         if (rc != SQLITE_OK) {
             return rc;
         }
@@ -165,3 +163,25 @@ int bindLiterals(sqlite3_stmt* stmt, const std::vector<Literal>& literals)
 }
 
 } // namespace platform::detail
+
+namespace platform {
+
+int bindText(sqlite3_stmt* stmt, int index, const Text& text, bool stays)
+{
+    // data() of an empty text is a valid pointer, so an empty text binds as
+    // an empty text, not null.
+    if (!text.empty() && (text[0] == 0xFEFF || text[0] == 0xFFFE)) {
+        // The engine takes the first U+FEFF, in the machine's order, for the
+        // mark and keeps the rest as it stands; it copies the text anyway.
+        Text marked;
+        marked.reserve(text.size() + 1);
+        marked += static_cast<Char>(0xFEFF);
+        marked += text;
+        return sqlite3_bind_text64(stmt, index, reinterpret_cast<const char*>(marked.data()),
+                                   marked.size() * sizeof(Char), SQLITE_TRANSIENT, SQLITE_UTF16);
+    }
+    return sqlite3_bind_text64(stmt, index, reinterpret_cast<const char*>(text.data()), text.size() * sizeof(Char),
+                               stays ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF16);
+}
+
+} // namespace platform

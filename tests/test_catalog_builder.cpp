@@ -686,7 +686,7 @@ TEST_F(CatalogBuilder, BookmarksThatTheProgramWroteSurviveTheRoundTrip)
         platform::Recordset recordset;
         for (const Text& statement : {Text(u"DELETE FROM Lesezeichen WHERE id_vinalis = 11"),
                                       Text(u"INSERT INTO Lesezeichen (id_vinalis, Beschreibung, Notiz) VALUES "
-                                           u"('14', 'Zum Grillen', 'Mit ''Freunden''\r\nim Juli')")}) {
+                                           u"('14', 'Zum Grillen', '\uFEFFMit ''Freunden''\r\nim Juli')")}) {
             ASSERT_EQ(recordset.open(&connection, statement, platform::CursorType::Dynamic,
                                      platform::LockType::Optimistic),
                       platform::DbResult::Ok);
@@ -702,7 +702,8 @@ TEST_F(CatalogBuilder, BookmarksThatTheProgramWroteSurviveTheRoundTrip)
     const json bookmarks = json::parse(readBytes(exported / "lesezeichen" / "lesezeichen.json"));
     ASSERT_EQ(bookmarks.size(), 2u);
     EXPECT_EQ(bookmarks[1]["id_vinalis"], 14);
-    EXPECT_EQ(bookmarks[1]["Notiz"], "Mit 'Freunden'\r\nim Juli");
+    // A first U+FEFF (a pasted zero-width no-break space) is kept all the way.
+    EXPECT_EQ(bookmarks[1]["Notiz"], "\xEF\xBB\xBFMit 'Freunden'\r\nim Juli");
 }
 
 // --- the generator ----------------------------------------------------------------------

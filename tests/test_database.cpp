@@ -208,6 +208,14 @@ TEST_F(DatabaseTest, LikeTakesStarAsItsOnlyWildcardAndIgnoresCase)
         {u"\U0001F600", Text(u"*\xDE00"), 0},
         {u"\U0001F600", Text(u"\xD83D*"), 0},
         {u"a\U0001F377b", Text(u"*\xDF77*"), 0},
+        // A first U+FEFF or U+FFFE of pattern or text is a character like
+        // any other (not a byte-order mark).
+        {Text(u"\uFEFFab"), Text(u"\uFEFF*"), 1},
+        {Text(u"ab"), Text(u"\uFEFFab"), 0},
+        {Text(u"\uFEFFab"), Text(u"ab"), 0},
+        {Text(u"\uFFFEab"), Text(u"\uFFFEa*"), 1},
+        {Text(u"\uFFFEab"), Text(u"*ab"), 1},
+        {Text(u"ab"), Text(u"\uFFFE*"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::toUtf8(c.text) + " LIKE " + platform::toUtf8(c.pattern));
@@ -272,6 +280,13 @@ TEST_F(DatabaseTest, LiteralsKeepTheirCodeUnits)
         {"wildcards and marks", u"* ? ?1 :a @b % _ [x] \"y\""},
         {"empty", u""},
         {"umlauts and line break", u"Grüße\r\naus Österreich"},
+        // The engine reads a UTF-16 text that starts with one of these as one
+        // that carries a byte-order mark; the literal still keeps them.
+        {"first unit U+FEFF", Text(u"\uFEFFÖl")},
+        {"first unit U+FFFE", Text(u"\uFFFEÖl")},
+        {"only U+FEFF", Text(u"\uFEFF")},
+        {"U+FEFF twice", Text(u"\uFEFF\uFEFFx")},
+        {"U+FFFE then U+FEFF", Text(u"\uFFFE\uFEFF")},
     };
     int key = 1;
     for (const Case& c : cases) {

@@ -16,6 +16,7 @@
 #include "writer.h"
 
 #include "data/text_codec.h"
+#include "platform/database.h"
 #include "platform/text.h"
 
 #include <sqlite3.h>
@@ -88,10 +89,10 @@ const schema::Table& tableNamed(const platform::Char* name)
 }
 
 // Bind helpers; positions are 0-based column positions.
+// Every code unit is kept, also a first U+FEFF or U+FFFE (platform::bindText).
 void bindText(sqlite3_stmt* stmt, int position, const Text& text)
 {
-    sqlite3_bind_text16(stmt, position + 1, text.data(), static_cast<int>(text.size() * sizeof(platform::Char)),
-                        SQLITE_TRANSIENT);
+    platform::bindText(stmt, position + 1, text);
 }
 
 void bindText(sqlite3_stmt* stmt, int position, const std::optional<Text>& text)
