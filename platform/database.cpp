@@ -493,6 +493,7 @@ DbResult Recordset::open(Connection* connection, const Text& statement, CursorTy
         return fail(DbResult::Refused); // an unclosed literal
     }
     sqlite3* db = connection->handle();
+    detail::orderInGerman(db, sql);
     const void* tail = nullptr;
     Text keptAs = sql; // the text under which the statement is kept when closed
     sqlite3_stmt* stmt = takeKeptStatement(db, sql);
@@ -508,10 +509,12 @@ DbResult Recordset::open(Connection* connection, const Text& statement, CursorTy
         // (PRAGMA values, column defaults, views); those are tried once more
         // as they were written, literals and all.
         sqlite3_finalize(stmt);
-        if (prepare(db, statement, &stmt, &tail) == SQLITE_OK) {
+        Text written = statement;
+        detail::orderInGerman(db, written);
+        if (prepare(db, written, &stmt, &tail) == SQLITE_OK) {
             rc = SQLITE_OK;
-            used = stmt == nullptr ? 0 : static_cast<size_t>(static_cast<const Char*>(tail) - statement.data());
-            sql = statement;
+            used = stmt == nullptr ? 0 : static_cast<size_t>(static_cast<const Char*>(tail) - written.data());
+            sql = written;
             literals.clear();
             keptAs.clear(); // never kept: its text holds the literals
 

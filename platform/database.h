@@ -7,9 +7,10 @@
 // case (Unicode simple case mapping); names are matched without regard to
 // case and may stand in square brackets or as table.column; ORDER BY on a
 // column declared COLLATE NOCASE (or COLLATE german) sorts in German
-// dictionary order: on the program's connections NOCASE is replaced by the
-// German order, while a plain SQLite shell still reads and sorts the file
-// with its own NOCASE. Every
+// dictionary order: the statement's translation gives such a term COLLATE
+// german, while NOCASE itself stays the engine's own, so a plain SQLite
+// shell reads, sorts and checks the file (and any index on such a column)
+// as the program keeps it. Every
 // text passes with its 16-bit code units unchanged, also in a statement's own
 // quoted literals, which are bound as parameters and never reach the SQL
 // parser, whatever their first unit (bindText).
@@ -34,8 +35,9 @@ enum class OpenMode { ReadWrite };
 enum class DbResult { Ok, Refused, Fault };
 
 // Registers the catalogue dialect on a connection of the plain SQLite API:
-// the "german" collation (German dictionary order, case ignored), the same
-// order under the name NOCASE, and the LIKE with "*" as its only wildcard. Connection::open does this itself; the
+// the "german" collation (German dictionary order, case ignored) and the
+// LIKE with "*" as its only wildcard; the engine's NOCASE stays its own.
+// Connection::open does this itself; the
 // catalogue builder and the tests call it on the connections with which they
 // create catalogue files, since a column declared COLLATE german can only be
 // created where the collation is known. Returns an SQLite result code
