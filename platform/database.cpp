@@ -16,6 +16,7 @@
 // encoding, which the engine fixes when the file is created.
 #include "platform/database.h"
 #include "platform/database_internal.h"
+#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/text.h"
 
@@ -234,7 +235,9 @@ DbResult Connection::open(const Text& path, OpenMode mode)
     // read and treat an empty file as a new empty database; none of these is
     // a catalogue, so they are turned away before the engine sees them.
     std::error_code error;
-    std::filesystem::path file(toUtf8(path));
+    // The path keeps the file system's bytes, also a folder name that is not
+    // UTF-8 (textToPath undoes pathToText).
+    std::filesystem::path file = textToPath(path);
     file = std::filesystem::absolute(file, error); // never taken as ":memory:" or a URI
     if (error || !std::filesystem::is_regular_file(file, error) || error) {
         return DbResult::Fault;

@@ -15,6 +15,7 @@
 // carried over into the new file before it takes the old one's place.
 #pragma once
 
+#include "platform/files.h"
 #include "platform/types.h"
 
 #include <sys/types.h>
@@ -60,40 +61,8 @@ std::filesystem::path defaultDataHome();
 // read). A folder whose name is not UTF-8 keeps its name.
 std::filesystem::path executableDirectory();
 
-// File names and the program's 16-bit text. A name is bytes; most are UTF-8,
-// but an old archive may unpack "café" in Latin-1. pathToText decodes the
-// UTF-8 in a name and keeps every byte that is not part of well-formed UTF-8
-// as a lone low surrogate U+DC80 to U+DCFF (one per byte); textToPath
-// encodes the text as UTF-8 and turns those surrogates back into their
-// bytes, so that textToPath(pathToText(p)) is p, byte for byte. Any other
-// lone surrogate, which no name gives, becomes U+FFFD. Nothing here needs Qt
-// or SQLite.
-Text pathToText(const std::filesystem::path& path);
-std::filesystem::path textToPath(const Text& text);
-
-// Which file a name stands for: the device and the inode. A file replaced
-// by a rename over its name (the upgrade of the user's copy by another
-// instance of the program) has another inode under the same name, while a
-// file written in place keeps its own.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-};
-// The identity of the file at path (symbolic links followed); nothing when
-// there is none.
-std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
-// The identity of an open file.
-std::optional<FileIdentity> fileIdentity(int fd);
-
-enum class CatalogueFile {
-    Same,     // the name still stands for the file that was opened
-    Replaced, // another file has taken the name: open it afresh
-    Missing,  // nothing (or nothing readable) has the name any more
-};
-// Whether the catalogue at path is still the file that was opened (whose
-// identity was taken when it was opened).
-CatalogueFile catalogueFileState(const std::filesystem::path& path, const FileIdentity& opened);
+// pathToText/textToPath, FileIdentity, fileIdentity and catalogueFileState:
+// platform/files.h.
 
 // Chooses the program directory and, for a private one, brings it up to
 // date with the installation:
