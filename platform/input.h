@@ -22,6 +22,9 @@ Outcome tap(Window* control);
 // OK in the title bar of the top dialog: WM_COMMAND IDOK.
 Outcome ok(Dialog* dialog);
 // Typing into an edit, replacing its text: EN_SETFOCUS, the text set, EN_CHANGE.
+// An edit's text ends at its zero character, so the edit refuses a U+0000
+// (type and editChanged alike): it keeps the other characters and shows a
+// HINWEIS box that says so, before EN_CHANGE.
 Outcome type(Window* edit, const Text& text);
 // Text changed in an edit by the presenter's own editing: the text set, EN_CHANGE.
 Outcome editChanged(Window* edit, const Text& text);
