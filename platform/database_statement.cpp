@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -258,16 +259,20 @@ void orderInGerman(sqlite3* db, Text& sql)
         return;
     }
     const std::vector<Piece> pieces = piecesOf(sql);
-    // The tables a column may belong to: every name that the statement uses.
+    // The tables a column may belong to: every name of the statement that
+    // names a table (each looked up once).
     std::vector<std::string> names;
+    std::set<std::string> seen;
     for (const Piece& piece : pieces) {
         if (isName(piece)) {
             std::string name = nameOf(sql, piece);
-            bool known = false;
-            for (const std::string& n : names) {
-                known = known || sqlite3_stricmp(n.c_str(), name.c_str()) == 0;
+            std::string key = name;
+            for (char& c : key) {
+                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
             }
-            if (!known) {
+            if (seen.insert(std::move(key)).second &&
+                sqlite3_table_column_metadata(db, nullptr, name.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr) == SQLITE_OK) {
                 names.push_back(std::move(name));
             }
         }
