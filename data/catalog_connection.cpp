@@ -44,10 +44,10 @@ platform::Recordset& theRecordset()
 // Whether openCatalog made the platform objects (closeCatalog reports it).
 bool created = false;
 
-// The tables that every screen relies on; a database without one of them
-// is not the catalogue.
-constexpr const char16_t* kCatalogTables[] = {u"vinalis", u"Land", u"Region", u"Lesezeichen",
-                                              u"Rebsorten"};
+// The table that makes a database the catalogue. A catalogue that lacks one
+// of the other four tables still opens; the queries on that table fail on
+// their own, and every other screen works.
+constexpr const char16_t kEntryTableName[] = u"vinalis";
 
 // Opens the shared recordset with the dynamic cursor and optimistic lock of
 // the three query operations; a failed open leaves it closed.
@@ -82,13 +82,12 @@ bool openCatalog(CatalogConnection& catalog)
     if (theConnection().open(path) != DbResult::Ok) {
         return false;
     }
-    // A table that another program's lock keeps from being looked up
-    // counts as there: a busy catalogue is no missing one.
-    for (const char16_t* table : kCatalogTables) {
-        if (theConnection().lacksTable(table)) {
-            theConnection().close();
-            return false;
-        }
+    // Only the entry table makes a catalogue; a table that another program's
+    // lock keeps from being looked up counts as there: a busy catalogue is no
+    // missing one.
+    if (theConnection().lacksTable(kEntryTableName)) {
+        theConnection().close();
+        return false;
     }
     return true;
 }

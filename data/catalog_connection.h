@@ -22,10 +22,12 @@ struct CatalogConnection {
 extern CatalogConnection* catalogConnection; // made and released by app/modules.cpp
 
 // Opens the catalogue beside the program. True when the file was opened and
-// holds the catalogue's tables; a missing file, a folder of that name, an
-// empty file, a file that is not a database and one without the tables fail.
-// A catalogue that another program holds locked opens after the bounded
-// wait (its tables are taken as there until a query says otherwise).
+// holds the entry table vinalis; a missing file, a folder of that name, an
+// empty file, a file that is not a database and one without the entry table
+// fail. A catalogue that lacks one of the other tables opens, and queries on
+// the missing table fail on their own. A catalogue that another program holds
+// locked opens after the bounded wait (its entry table is taken as there
+// until a query says otherwise).
 // Never creates a file. Called while open, the new connection replaces the
 // old one, which is released (also when the new open fails: every query then
 // reports failure).

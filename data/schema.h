@@ -29,10 +29,10 @@ enum class ColumnType { Integer, Text };
 
 // One column of a table as the builder declares it. A sorted column is a text
 // column that the program puts in alphabetical order (ORDER BY); the builder
-// declares it COLLATE NOCASE, which the plain sqlite3 shell knows and which
-// the program's data-access layer replaces by German dictionary order on its
-// own connections. No index may be made on a sorted column, since an index
-// sorted by one order and read by another gives wrong answers.
+// declares it COLLATE NOCASE, which the plain sqlite3 shell knows, and the
+// program's data-access layer sorts it in German dictionary order by giving
+// the ORDER BY its own "german" collation. NOCASE itself keeps the engine's
+// order everywhere, so an index on such a column stays sound.
 struct Column {
     const Char* name;
     ColumnType type;

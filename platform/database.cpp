@@ -8,7 +8,7 @@
 // statements that recordsets closed, for use again.
 //
 // Texts pass with their 16-bit code units unchanged: literals are bound
-// with sqlite3_bind_text16, values are read with sqlite3_column_text16, and
+// as UTF-16 (bindText, which keeps a first U+FEFF or U+FFFE), values are read with sqlite3_column_text16, and
 // LIKE and the collation take UTF-16. This holds only in a database whose
 // encoding is UTF-16 (the catalogue files are created with PRAGMA encoding =
 // "UTF-16le"): a UTF-8 database converts every text on its way in and out,
@@ -16,6 +16,7 @@
 // encoding, which the engine fixes when the file is created.
 #include "platform/database.h"
 #include "platform/database_internal.h"
+#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/search_index.h"
 #include "platform/text.h"
@@ -173,21 +174,33 @@ struct KeptStatement {
     sqlite3_stmt* stmt = nullptr;
 };
 
-std::mutex keptStatementsMutex;
-
 // The kept statements of every open connection, newest first; a connection
-// that is not in the map is closed and keeps nothing.
+// that is not in the map is closed and keeps nothing. Connections and
+// recordsets may live until the process ends (the catalogue's own are
+// statics) and close in their destructors, so the cache and its mutex are
+// made on first use and never destroyed: no order of teardown at exit,
+// whatever was used first, finds them gone.
+struct KeptStatements {
+    std::mutex mutex;
+    std::map<sqlite3*, std::list<KeptStatement>> byConnection;
+};
+
+KeptStatements& keptStatementsStore()
+{
+    static KeptStatements* const store = new KeptStatements; // never deleted
+    return *store;
+}
+
 std::map<sqlite3*, std::list<KeptStatement>>& keptStatements()
 {
-    static std::map<sqlite3*, std::list<KeptStatement>> kept;
-    return kept;
+    return keptStatementsStore().byConnection;
 }
 
 // A kept statement of the connection with exactly that text, taken out of
 // the cache, or null.
 sqlite3_stmt* takeKeptStatement(sqlite3* db, const Text& sql)
 {
-    std::lock_guard<std::mutex> lock(keptStatementsMutex);
+    std::lock_guard<std::mutex> lock(keptStatementsStore().mutex);
     const auto found = keptStatements().find(db);
     if (found == keptStatements().end()) {
         return nullptr;
@@ -209,7 +222,7 @@ void keepStatement(sqlite3* db, Text sql, sqlite3_stmt* stmt)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt); // the bound texts go with the recordset
-    std::lock_guard<std::mutex> lock(keptStatementsMutex);
+    std::lock_guard<std::mutex> lock(keptStatementsStore().mutex);
     const auto found = keptStatements().find(db);
     if (found == keptStatements().end() || sqlite3_db_handle(stmt) != db) {
         sqlite3_finalize(stmt);
@@ -225,13 +238,13 @@ void keepStatement(sqlite3* db, Text sql, sqlite3_stmt* stmt)
 // Starts or ends the cache of a connection; ending finalizes what it kept.
 void startKeepingStatements(sqlite3* db)
 {
-    std::lock_guard<std::mutex> lock(keptStatementsMutex);
+    std::lock_guard<std::mutex> lock(keptStatementsStore().mutex);
     keptStatements()[db];
 }
 
 void stopKeepingStatements(sqlite3* db)
 {
-    std::lock_guard<std::mutex> lock(keptStatementsMutex);
+    std::lock_guard<std::mutex> lock(keptStatementsStore().mutex);
     const auto found = keptStatements().find(db);
     if (found == keptStatements().end()) {
         return;
@@ -299,7 +312,9 @@ DbResult Connection::open(const Text& path, OpenMode mode)
     // read and treat an empty file as a new empty database; none of these is
     // a catalogue, so they are turned away before the engine sees them.
     std::error_code error;
-    std::filesystem::path file(toUtf8(path));
+    // The path keeps the file system's bytes, also a folder name that is not
+    // UTF-8 (textToPath undoes pathToText).
+    std::filesystem::path file = textToPath(path);
     file = std::filesystem::absolute(file, error); // never taken as ":memory:" or a URI
     if (error || !std::filesystem::is_regular_file(file, error) || error) {
         return DbResult::Fault;
@@ -393,8 +408,7 @@ int Connection::findTable(const Text& name)
         sqlite3_finalize(stmt);
         return -1;
     }
-    sqlite3_bind_text16(stmt, 1, name.data(), static_cast<int>(name.size() * sizeof(Char)),
-                        SQLITE_TRANSIENT);
+    bindText(stmt, 1, name);
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     return rc == SQLITE_ROW ? 1 : rc == SQLITE_DONE ? 0 : -1;
@@ -613,6 +627,7 @@ DbResult Recordset::open(Connection* connection, const Text& given, CursorType c
         return fail(DbResult::Refused); // an unclosed literal
     }
     sqlite3* db = connection->handle();
+    detail::orderInGerman(db, sql);
     const void* tail = nullptr;
     Text keptAs = sql; // the text under which the statement is kept when closed
     sqlite3_stmt* stmt = takeKeptStatement(db, sql);
@@ -628,10 +643,12 @@ DbResult Recordset::open(Connection* connection, const Text& given, CursorType c
         // (PRAGMA values, column defaults, views); those are tried once more
         // as they were written, literals and all.
         sqlite3_finalize(stmt);
-        if (prepare(db, statement, &stmt, &tail) == SQLITE_OK) {
+        Text written = statement;
+        detail::orderInGerman(db, written);
+        if (prepare(db, written, &stmt, &tail) == SQLITE_OK) {
             rc = SQLITE_OK;
-            used = stmt == nullptr ? 0 : static_cast<size_t>(static_cast<const Char*>(tail) - statement.data());
-            sql = statement;
+            used = stmt == nullptr ? 0 : static_cast<size_t>(static_cast<const Char*>(tail) - written.data());
+            sql = written;
             literals.clear();
             keptAs.clear(); // never kept: its text holds the literals
 

@@ -7,12 +7,13 @@
 // case (Unicode simple case mapping); names are matched without regard to
 // case and may stand in square brackets or as table.column; ORDER BY on a
 // column declared COLLATE NOCASE (or COLLATE german) sorts in German
-// dictionary order: on the program's connections NOCASE is replaced by the
-// German order, while a plain SQLite shell still reads and sorts the file
-// with its own NOCASE. Every
+// dictionary order: the statement's translation gives such a term COLLATE
+// german, while NOCASE itself stays the engine's own, so a plain SQLite
+// shell reads, sorts and checks the file (and any index on such a column)
+// as the program keeps it. Every
 // text passes with its 16-bit code units unchanged, also in a statement's own
 // quoted literals, which are bound as parameters and never reach the SQL
-// parser.
+// parser, whatever their first unit (bindText).
 #pragma once
 
 #include "platform/files.h"
@@ -56,13 +57,23 @@ inline constexpr int kLockWaitMs = 2000;
 void beginUserAction();
 
 // Registers the catalogue dialect on a connection of the plain SQLite API:
-// the "german" collation (German dictionary order, case ignored), the same
-// order under the name NOCASE, and the LIKE with "*" as its only wildcard. Connection::open does this itself; the
+// the "german" collation (German dictionary order, case ignored) and the
+// LIKE with "*" as its only wildcard; the engine's NOCASE stays its own.
+// Connection::open does this itself; the
 // catalogue builder and the tests call it on the connections with which they
 // create catalogue files, since a column declared COLLATE german can only be
 // created where the collation is known. Returns an SQLite result code
 // (SQLITE_OK when all was registered).
 int registerCatalogDialect(sqlite3* db);
+
+// Binds a 16-bit text to the parameter at index (1-based) with every one of
+// its code units. The engine reads a UTF-16 text that starts with U+FEFF or
+// U+FFFE as one that carries a byte-order mark (it would drop a first U+FEFF
+// and byte-swap the rest after a first U+FFFE); such a text is bound behind
+// a mark of the machine's own order, which the engine takes off again, so
+// the first unit stays. With stays set the text is not copied and must stay
+// in place while the statement uses it. Returns an SQLite result code.
+int bindText(sqlite3_stmt* stmt, int index, const Text& text, bool stays = false);
 
 class Connection {
 public:

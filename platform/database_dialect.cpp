@@ -1,7 +1,7 @@
 // platform/database_dialect.cpp: the catalogue's dialect, taught to each
 // connection of the engine: a LIKE with "*" as its only wildcard that
 // ignores case by Unicode's simple case mapping, and the "german" collation
-// (German dictionary order), also registered as NOCASE.
+// (German dictionary order).
 //
 // Both are registered for UTF-16, so that the engine hands them the stored
 // code units as they are; a lone surrogate is read as a code point of its
@@ -301,17 +301,14 @@ int registerCatalogDialect(sqlite3* db)
 #ifdef SQLITE_INNOCUOUS
     flags |= SQLITE_INNOCUOUS;
 #endif
+    // The catalogue declares its sorted text columns COLLATE NOCASE, a
+    // collation that every SQLite shell knows, so the file stays readable,
+    // sortable and checkable there. NOCASE is never given another order here
+    // (an index on such a column would then be kept in one order and read
+    // in another): ORDER BY on such a column sorts in German order because
+    // the statement's translation names this collation (orderInGerman).
     int rc = sqlite3_create_collation_v2(db, "german", SQLITE_UTF16_ALIGNED, nullptr,
                                          germanCollation, nullptr);
-    // The catalogue declares its sorted text columns COLLATE NOCASE, a
-    // collation that every SQLite shell knows, so the file stays readable
-    // and sortable there; on the program's own connections NOCASE means
-    // German dictionary order. The catalogue has no index on such a column,
-    // which would otherwise be read in an order it was not built in.
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_create_collation_v2(db, "NOCASE", SQLITE_UTF16_ALIGNED, nullptr,
-                                         germanCollation, nullptr);
-    }
     if (rc == SQLITE_OK) {
         rc = sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
     }

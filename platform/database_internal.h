@@ -8,6 +8,7 @@
 
 #include <vector>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace platform::detail {
@@ -24,6 +25,13 @@ struct Literal {
 // "?N" whose value goes into literals, so that no literal's code units pass
 // through the engine's parser. False when a literal is not closed.
 bool translateStatement(const Text& statement, Text& sql, std::vector<Literal>& literals);
+
+// German dictionary order for ORDER BY on the program's connections, in a
+// translated statement: a term that names a column declared COLLATE NOCASE
+// (in a table that the statement names) gets COLLATE german, and a term's own
+// COLLATE NOCASE becomes COLLATE german. The engine's NOCASE itself is left
+// as it is, so an index on such a column stays in the order it was built in.
+void orderInGerman(sqlite3* db, Text& sql);
 
 // Binds literals to the parameters ?1 to ?N of stmt. The texts are not
 // copied: they must stay in place while the statement uses them. Returns an

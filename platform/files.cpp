@@ -1,16 +1,25 @@
-// platform/files.cpp: file names as the program's 16-bit text, and which
-// file a name stands for.
+// platform/files.cpp: file names as text, file identities and starting a
+// program with a file name (platform/files.h).
 #include "platform/files.h"
 
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
+#include <thread>
+
+extern char** environ;
 
 namespace platform {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// --- file names as text ----------------------------------------------------------
 
 void appendUtf8(std::string& out, char32_t c)
 {
@@ -139,6 +148,28 @@ CatalogueFile catalogueFileState(const fs::path& path, const FileIdentity& opene
     if (!now)
         return CatalogueFile::Missing;
     return *now == opened ? CatalogueFile::Same : CatalogueFile::Replaced;
+}
+
+bool startProgram(const fs::path& program, const fs::path& argument)
+{
+    const std::string name = program.native();
+    const std::string value = argument.native();
+    if (name.empty()) {
+        return false;
+    }
+    char* argv[] = {const_cast<char*>(name.c_str()), const_cast<char*>(value.c_str()), nullptr};
+    pid_t child = 0;
+    if (::posix_spawnp(&child, name.c_str(), nullptr, nullptr, argv, environ) != 0) {
+        return false;
+    }
+    // Nobody waits for the program; a thread of its own collects it when it
+    // ends, so that no finished child is left behind.
+    std::thread([child] {
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 } // namespace platform

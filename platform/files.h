@@ -1,7 +1,11 @@
-// platform/files.h: file names as the program's 16-bit text, and which
-// file a name stands for. Only POSIX: the data-access layer, which notices a
-// catalogue that another instance of the program replaced, and the choice of
-// the program directory both use it.
+// platform/files.h: file names and the program's 16-bit text, which file a
+// name stands for, and starting another program with a file name.
+//
+// A file name is bytes; most are UTF-8, but an old archive may unpack
+// "café" in Latin-1. Every path that the program builds as text (the
+// program directory, the catalogue, the guide's start page) goes back to
+// the file system through textToPath, so such a name keeps its bytes all the
+// way. Nothing here needs Qt or SQLite.
 #pragma once
 
 #include "platform/types.h"
@@ -13,14 +17,11 @@
 
 namespace platform {
 
-// File names and the program's 16-bit text. A name is bytes; most are UTF-8,
-// but an old archive may unpack "café" in Latin-1. pathToText decodes the
-// UTF-8 in a name and keeps every byte that is not part of well-formed UTF-8
-// as a lone low surrogate U+DC80 to U+DCFF (one per byte); textToPath
-// encodes the text as UTF-8 and turns those surrogates back into their
-// bytes, so that textToPath(pathToText(p)) is p, byte for byte. Any other
-// lone surrogate, which no name gives, becomes U+FFFD. Nothing here needs Qt
-// or SQLite.
+// pathToText decodes the UTF-8 in a name and keeps every byte that is not
+// part of well-formed UTF-8 as a lone low surrogate U+DC80 to U+DCFF (one per
+// byte); textToPath encodes the text as UTF-8 and turns those surrogates back
+// into their bytes, so that textToPath(pathToText(p)) is p, byte for byte.
+// Any other lone surrogate, which no name gives, becomes U+FFFD.
 Text pathToText(const std::filesystem::path& path);
 std::filesystem::path textToPath(const Text& text);
 
@@ -47,5 +48,11 @@ enum class CatalogueFile {
 // Whether the catalogue at path is still the file that was opened (whose
 // identity was taken when it was opened).
 CatalogueFile catalogueFileState(const std::filesystem::path& path, const FileIdentity& opened);
+
+// Starts program (looked up in PATH when its name has no slash) with the one
+// argument, both passed as their bytes, without a shell, and does not wait
+// for it: the program runs on its own, also after this process ends. True
+// when it was started.
+bool startProgram(const std::filesystem::path& program, const std::filesystem::path& argument);
 
 } // namespace platform

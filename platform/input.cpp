@@ -74,6 +74,36 @@ Outcome ok(Dialog* dialog)
     return Outcome::Applied;
 }
 
+namespace {
+
+// Every text of the program ends at its zero character, so an edit cannot
+// hold a U+0000: one that the user types or pastes is refused. The edit keeps
+// all the other characters, and a notice tells the user why one is missing.
+constexpr char16_t kZeroCharacterNotice[] =
+    u"Das Zeichen U+0000 (Nullzeichen) kann nicht eingegeben werden; es wurde entfernt.";
+
+// The text without its zero characters; removed tells whether it had any.
+Text withoutZeroCharacters(const Text& text, bool& removed)
+{
+    removed = text.find(u'\0') != Text::npos;
+    if (!removed)
+        return text;
+    Text kept;
+    kept.reserve(text.size());
+    for (const Char c : text) {
+        if (c != 0)
+            kept += c;
+    }
+    return kept;
+}
+
+void noticeRefusedZero(Window* edit)
+{
+    messageBox(edit->dialog, kZeroCharacterNotice, u"HINWEIS", MB_OK | MB_ICONINFORMATION);
+}
+
+} // namespace
+
 Outcome type(Window* edit, const Text& text)
 {
     beginUserAction();
@@ -82,8 +112,12 @@ Outcome type(Window* edit, const Text& text)
     command(edit, EN_SETFOCUS);
     if (!reachable(edit))
         return Outcome::Applied;
-    setWindowText(edit, text);
-    command(edit, EN_CHANGE);
+    bool refused = false;
+    setWindowText(edit, withoutZeroCharacters(text, refused));
+    if (refused)
+        noticeRefusedZero(edit);
+    if (reachable(edit))
+        command(edit, EN_CHANGE);
     return Outcome::Applied;
 }
 
@@ -92,7 +126,16 @@ Outcome editChanged(Window* edit, const Text& text)
     beginUserAction();
     if (!reachable(edit) || !edit->is(ControlClass::Edit))
         return Outcome::NotApplicable;
-    edit->text = text; // the presenter's edit shows it already
+    bool refused = false;
+    const Text kept = withoutZeroCharacters(text, refused);
+    if (refused) {
+        setWindowText(edit, kept); // the presenter's edit shows it without them
+        noticeRefusedZero(edit);
+        if (!reachable(edit))
+            return Outcome::Applied;
+    } else {
+        edit->text = text; // the presenter's edit shows it already
+    }
     command(edit, EN_CHANGE);
     return Outcome::Applied;
 }
@@ -168,9 +211,12 @@ Outcome scroll(Window* bar, uint16_t code, int position)
         return Outcome::NotApplicable;
     // The bar itself does not move on line steps: the dialog procedure sets
     // its position, as the handheld's scroll bars leave it to their owner.
+    // A drag reports the position it names as it stands, also one outside
+    // the bar's range: the dialog procedure decides what such a position
+    // does.
     int reported = bar->scrollPos;
     if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK)
-        reported = std::clamp(position, bar->scrollMin, bar->scrollMax);
+        reported = position;
     sendMessage(bar->dialog, WM_HSCROLL, makeWParam(code, static_cast<uint16_t>(reported)),
                 reinterpret_cast<LParam>(bar));
     return Outcome::Applied;

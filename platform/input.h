@@ -22,6 +22,9 @@ Outcome tap(Window* control);
 // OK in the title bar of the top dialog: WM_COMMAND IDOK.
 Outcome ok(Dialog* dialog);
 // Typing into an edit, replacing its text: EN_SETFOCUS, the text set, EN_CHANGE.
+// An edit's text ends at its zero character, so the edit refuses a U+0000
+// (type and editChanged alike): it keeps the other characters and shows a
+// HINWEIS box that says so, before EN_CHANGE.
 Outcome type(Window* edit, const Text& text);
 // Text changed in an edit by the presenter's own editing: the text set, EN_CHANGE.
 Outcome editChanged(Window* edit, const Text& text);
@@ -37,8 +40,9 @@ Outcome expandTreeItem(Window* tree, TreeItem* item, bool expanded);
 // Selecting a tab page: selection set, WM_NOTIFY TCN_SELCHANGE.
 Outcome selectTab(Window* tabs, int index);
 // A horizontal scroll action: WM_HSCROLL with code and position. For
-// SB_THUMBPOSITION the position is the one given (clamped to the range); for
-// the other codes it is the bar's current position.
+// SB_THUMBPOSITION and SB_THUMBTRACK the position is the one given, as it
+// stands (not clamped to the range; the message carries its low 16 bits);
+// for the other codes it is the bar's current position.
 Outcome scroll(Window* bar, uint16_t code, int position);
 // Stylus moved to (x, y) of the top dialog: WM_MOUSEMOVE.
 Outcome stylus(Dialog* dialog, int x, int y);

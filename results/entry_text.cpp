@@ -169,11 +169,12 @@ void qualityText(int16_t code, Text& text)
 // "00", 105 "05"), a code of 255 or more shows nothing but still gets its
 // comma (98, 300, 99 give "98,,99"). No sorting, no removing of duplicates,
 // no limit on their number; a null value read from the catalogue comes as an
-// empty text.
+// empty text. The codes are a text, which ends at its zero character: a code
+// 0 ends the list (98, 0, 105 give "98").
 Text vintageYearList(const Text& codes)
 {
     Text list;
-    for (size_t i = 0; i < codes.size(); ++i) {
+    for (size_t i = 0; i < codes.size() && codes[i] != 0; ++i) {
         if (i > 0) {
             list += u',';
         }

@@ -32,7 +32,8 @@ void qualityText(int16_t code, platform::Text& text);
 
 // One vintage category's year codes as the comma-separated list of their
 // two-digit years, in stored order; a code of 255 or more shows nothing but
-// keeps its comma. Empty when nothing is shown.
+// keeps its comma. The codes end at a code 0, as a text ends at its zero
+// character. Empty when nothing is shown.
 platform::Text vintageYearList(const platform::Text& codes);
 
 // The info text and the vintage text of a row, exactly as the result

@@ -157,6 +157,31 @@ TEST_P(BadInput, BookmarkTextsComeBackAsTyped)
     EXPECT_TRUE(found) << "the bookmark is not stored as typed";
 }
 
+// A text ends at its zero character, so a U+0000 cannot be part of a
+// bookmark: the edit refuses it with a notice and keeps every other
+// character, and the save stores what the edit then shows.
+TEST(BadInputZero, ZeroCharacterIsRefusedAtTheEditAndTheSaveSucceeds)
+{
+    const fs::path dir = testing_support::makeProgramDirectory("bad-bookmark-zero", "results");
+    const std::string notice =
+        "expect box HINWEIS \"Das Zeichen U+0000 (Nullzeichen) kann nicht eingegeben werden; es wurde entfernt.\"\n"
+        "answer ok\n";
+    const std::string show = "tap 1011\ntree 1001 #0 #0\ntab 1002 2\n";
+    const std::string scenario = "tap 1007\ntap 1015\n" + show + "tap 1067\ntype 1064 " +
+                                 quoted(Text(u"Öl\0Wein", 7)) + "\n" + notice + "expect text 1064 ÖlWein\ntype 1065 " +
+                                 quoted(Text(u"\0a\0\0b\0", 6)) + "\n" + notice +
+                                 "expect text 1065 ab\ntap 1066\nexpect box HINWEIS \"Das Lesezeichen wurde "
+                                 "gespeichert.\"\nanswer ok\nok\n" + show +
+                                 "expect checked 1067\nexpect text 1064 ÖlWein\nexpect text 1065 ab\n";
+    std::string transcript;
+    const int status = play(dir, scenario, transcript);
+    EXPECT_EQ(status, 0) << transcript;
+    const auto rows = storedBookmarks(dir / "vinalis2008.cdb");
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                            [](const auto& row) { return row.first == u"ÖlWein" && row.second == u"ab"; }))
+        << transcript;
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, BadInput, testing::ValuesIn(nastyTexts()),
                          [](const testing::TestParamInfo<Nasty>& info) { return std::string(info.param.name); });
 

@@ -3,10 +3,13 @@
 // bad sources, the layout of the built file as the screens read it, searches
 // through the program's data-access layer, the plain sqlite3 shell, the
 // export round trip and the generator.
+#include "data/catalog_connection.h"
 #include "data/schema.h"
 #include "data/text_codec.h"
 #include "platform/database.h"
+#include "platform/host.h"
 #include "platform/text.h"
+#include "results/bookmarks.h"
 #include "support/raw_db.h"
 
 #include <nlohmann/json.hpp>
@@ -653,6 +656,50 @@ TEST_F(CatalogBuilder, PlainSqliteShellReadsTheFile)
     EXPECT_NE(result.output.find("Riesling Kabinett"), std::string::npos) << result.output;
 }
 
+// An index that the plain sqlite3 shell makes on a column with the engine's
+// own NOCASE stays sound through the program's saves: the program never
+// gives NOCASE another order, so the index is kept in the order it was built
+// in, the shell's integrity check passes, and look-ups through the index find
+// the rows, in the shell and in the program alike.
+TEST_F(CatalogBuilder, IndexOnANocaseColumnStaysSoundThroughTheProgramsSaves)
+{
+    const std::string shell = VINALIS_SQLITE3_SHELL;
+    ASSERT_FALSE(shell.empty()) << "the sqlite3 shell is not installed (Debian package sqlite3)";
+    const fs::path file = buildGood();
+    RunResult result = run(shell, {file.string(), "CREATE INDEX Lesezeichen_Beschreibung ON Lesezeichen "
+                                                  "(Beschreibung COLLATE NOCASE)"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    platform::state().programDirectory = pathText(dir_) + u"/";
+    std::vector<platform::Char> buffer(kQueryBufferChars, 0);
+    CatalogConnection catalog;
+    catalog.queryBuffer = buffer.data();
+    ASSERT_TRUE(openCatalog(catalog));
+    // Ten saves whose descriptions sort apart in German order and in NOCASE.
+    const Text descriptions[] = {u"Öl", u"Zander", u"äpfel", u"Apfel", u"öl", u"Übermut", u"ÖL", u"Oel", u"Ähre", u"zwei"};
+    int id = 100;
+    for (const Text& description : descriptions) {
+        SCOPED_TRACE(platform::toUtf8(description));
+        const Text entry = platform::fromUtf8(std::to_string(id++));
+        EXPECT_TRUE(writeBookmark(catalog, entry, description, u"Notiz " + entry));
+    }
+    // Saved again: the old row leaves the index, the new one enters it.
+    EXPECT_TRUE(writeBookmark(catalog, u"100", u"Öl", u"Notiz 100"));
+    closeCatalog(catalog);
+
+    result = run(shell, {file.string(), "PRAGMA integrity_check"});
+    EXPECT_EQ(result.output, "ok\n");
+    // NOCASE folds ASCII letters only: "ÖL" is "Öl", "öl" is not.
+    result = run(shell, {file.string(), "SELECT Notiz FROM Lesezeichen INDEXED BY Lesezeichen_Beschreibung "
+                                        "WHERE Beschreibung = 'Öl' COLLATE NOCASE ORDER BY Notiz"});
+    EXPECT_EQ(result.output, "Notiz 100\nNotiz 106\n");
+    platform::Connection connection;
+    ASSERT_EQ(connection.open(pathText(file)), platform::DbResult::Ok);
+    EXPECT_EQ(firstColumn(connection, u"SELECT Notiz FROM Lesezeichen INDEXED BY Lesezeichen_Beschreibung "
+                                      u"WHERE Beschreibung = 'Öl' COLLATE NOCASE ORDER BY Notiz"),
+              (std::vector<Text>{u"Notiz 100", u"Notiz 106"}));
+}
+
 // --- export and round trip ---------------------------------------------------------------
 
 TEST_F(CatalogBuilder, BuildExportBuildGivesTheSameCatalogue)
@@ -686,7 +733,7 @@ TEST_F(CatalogBuilder, BookmarksThatTheProgramWroteSurviveTheRoundTrip)
         platform::Recordset recordset;
         for (const Text& statement : {Text(u"DELETE FROM Lesezeichen WHERE id_vinalis = 11"),
                                       Text(u"INSERT INTO Lesezeichen (id_vinalis, Beschreibung, Notiz) VALUES "
-                                           u"('14', 'Zum Grillen', 'Mit ''Freunden''\r\nim Juli')")}) {
+                                           u"('14', 'Zum Grillen', '\uFEFFMit ''Freunden''\r\nim Juli')")}) {
             ASSERT_EQ(recordset.open(&connection, statement, platform::CursorType::Dynamic,
                                      platform::LockType::Optimistic),
                       platform::DbResult::Ok);
@@ -702,7 +749,8 @@ TEST_F(CatalogBuilder, BookmarksThatTheProgramWroteSurviveTheRoundTrip)
     const json bookmarks = json::parse(readBytes(exported / "lesezeichen" / "lesezeichen.json"));
     ASSERT_EQ(bookmarks.size(), 2u);
     EXPECT_EQ(bookmarks[1]["id_vinalis"], 14);
-    EXPECT_EQ(bookmarks[1]["Notiz"], "Mit 'Freunden'\r\nim Juli");
+    // A first U+FEFF (a pasted zero-width no-break space) is kept all the way.
+    EXPECT_EQ(bookmarks[1]["Notiz"], "\xEF\xBB\xBFMit 'Freunden'\r\nim Juli");
 }
 
 // --- the generator ----------------------------------------------------------------------

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -244,11 +247,11 @@ TEST_F(CatalogConnectionTest, FailedOpenLeavesEveryQueryFailingUntouched)
              RawDb db(f / "vinalis2008.cdb");
              db.exec("CREATE TABLE Anderes (x)");
          }},
-        {"database without Rebsorten",
+        {"database with every table but the entry table",
          [](const fs::path& f) {
              makeCatalog(f, u"Österreich");
              RawDb db(f / "vinalis2008.cdb");
-             db.exec("DROP TABLE Rebsorten");
+             db.exec("DROP TABLE vinalis");
          }},
     };
     for (const Case& c : cases) {
@@ -282,6 +285,37 @@ TEST_F(CatalogConnectionTest, FailedOpenLeavesEveryQueryFailingUntouched)
     useFolder(empty);
     EXPECT_FALSE(openCatalog(catalog));
     EXPECT_FALSE(fs::exists(empty / "vinalis2008.cdb"));
+}
+
+// A database with the entry table is the catalogue, whichever of the other
+// four tables it lacks: it opens, and only the queries on the missing table
+// fail (a catalogue without grape varieties can still be searched).
+TEST_F(CatalogConnectionTest, CatalogueWithoutOneOfTheOtherTablesOpens)
+{
+    const struct {
+        const char* table;
+        const char16_t* query; // on that table
+    } cases[] = {
+        {"Land", u"select Bezeichnung from Land order by Bezeichnung"},
+        {"Region", u"select Regio_Lang from Region order by ID_REGION"},
+        {"Lesezeichen", u"select id_vinalis from Lesezeichen"},
+        {"Rebsorten", u"select Rebsorte from Rebsorten order by ID_Rebsorte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const fs::path lacking = uniqueDirectory("catalog-lacking");
+        makeCatalog(lacking, u"Österreich");
+        RawDb(lacking / "vinalis2008.cdb").exec(std::string("DROP TABLE ") + c.table);
+        useFolder(lacking);
+        ASSERT_TRUE(openCatalog(catalog));
+        EXPECT_NE(catalogRecordset(), nullptr);
+        EXPECT_EQ(fetch(u"select STICHWORT from vinalis where (Stichwort_Klein LIKE '*veltliner*') ORDER by STICHWORT"),
+                  u"Grüner Veltliner");
+        EXPECT_EQ(fetch(c.query), u"<failed>");
+        EXPECT_EQ(lastCatalogResult(), DbResult::Refused);
+        expectRecordsetClosed();
+        EXPECT_TRUE(closeCatalog(catalog));
+    }
 }
 
 TEST_F(CatalogConnectionTest, OpeningAgainReplacesTheConnection)
@@ -336,6 +370,25 @@ TEST_F(CatalogConnectionTest, WithoutQueryBufferQueriesFail)
     EXPECT_EQ(Text(destination), u"vorher");
     EXPECT_FALSE(fillListFromQuery(catalog, &box));
     EXPECT_TRUE(box.items.empty());
+}
+
+// A program ended with the catalogue open (from outside its main menu) tears
+// the connection, its recordset and its kept statements down at process end,
+// in whatever order they were first used: it ends with status 0, not with a
+// use after free, and leaves the file sound.
+TEST_F(CatalogConnectionTest, ProgramEndsCleanlyWithTheCatalogueOpen)
+{
+    const std::string program = VINALIS_EXIT_WITH_CATALOG_OPEN;
+    const std::string folderArgument = folder.string();
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folderArgument.c_str()), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(openCatalog(catalog));
+    EXPECT_EQ(fetch(u"PRAGMA integrity_check"), u"ok");
 }
 
 } // namespace

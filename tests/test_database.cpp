@@ -208,6 +208,14 @@ TEST_F(DatabaseTest, LikeTakesStarAsItsOnlyWildcardAndIgnoresCase)
         {u"\U0001F600", Text(u"*\xDE00"), 0},
         {u"\U0001F600", Text(u"\xD83D*"), 0},
         {u"a\U0001F377b", Text(u"*\xDF77*"), 0},
+        // A first U+FEFF or U+FFFE of pattern or text is a character like
+        // any other (not a byte-order mark).
+        {Text(u"\uFEFFab"), Text(u"\uFEFF*"), 1},
+        {Text(u"ab"), Text(u"\uFEFFab"), 0},
+        {Text(u"\uFEFFab"), Text(u"ab"), 0},
+        {Text(u"\uFFFEab"), Text(u"\uFFFEa*"), 1},
+        {Text(u"\uFFFEab"), Text(u"*ab"), 1},
+        {Text(u"ab"), Text(u"\uFFFE*"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::toUtf8(c.text) + " LIKE " + platform::toUtf8(c.pattern));
@@ -272,6 +280,13 @@ TEST_F(DatabaseTest, LiteralsKeepTheirCodeUnits)
         {"wildcards and marks", u"* ? ?1 :a @b % _ [x] \"y\""},
         {"empty", u""},
         {"umlauts and line break", u"Grüße\r\naus Österreich"},
+        // The engine reads a UTF-16 text that starts with one of these as one
+        // that carries a byte-order mark; the literal still keeps them.
+        {"first unit U+FEFF", Text(u"\uFEFFÖl")},
+        {"first unit U+FFFE", Text(u"\uFFFEÖl")},
+        {"only U+FEFF", Text(u"\uFEFF")},
+        {"U+FEFF twice", Text(u"\uFEFF\uFEFFx")},
+        {"U+FFFE then U+FEFF", Text(u"\uFFFE\uFEFF")},
     };
     int key = 1;
     for (const Case& c : cases) {
@@ -306,6 +321,47 @@ TEST_F(DatabaseTest, GermanCollationSortsUmlautsWithTheirBaseLetter)
     EXPECT_EQ(column(u"SELECT plain FROM Werte ORDER BY plain COLLATE german"), expected);
     // Without it the engine orders by code unit, Ä and Ö last.
     EXPECT_EQ(column(u"SELECT plain FROM Werte ORDER BY plain").back(), u"Österreich");
+}
+
+// A column declared COLLATE NOCASE sorts in German order on the program's
+// connections, however the ORDER BY names it, while NOCASE itself (in WHERE,
+// in an index) stays the engine's own.
+TEST_F(DatabaseTest, OrderByOnANocaseColumnSortsInGermanOrder)
+{
+    {
+        RawDb db(file);
+        db.exec("CREATE TABLE Namen (n TEXT COLLATE NOCASE, b TEXT)");
+        db.exec("INSERT INTO Namen SELECT Bezeichnung, Bezeichnung FROM Land");
+    }
+    openConnection();
+    const std::vector<Text> german{u"Ägypten",    u"Deutschland", u"italien", u"Neuseeland",
+                                   u"Österreich", u"Portugal",    u"Zypern"};
+    std::vector<Text> reversed(german.rbegin(), german.rend());
+    const struct {
+        const char16_t* statement;
+        std::vector<Text> expected;
+    } cases[] = {
+        {u"SELECT n FROM Namen ORDER BY n", german},
+        {u"select n from namen order by N", german},
+        {u"SELECT n FROM Namen ORDER BY [n]", german},
+        {u"SELECT n FROM Namen ORDER BY Namen.n", german},
+        {u"SELECT Namen.n FROM Namen ORDER BY main.Namen.n ASC", german},
+        {u"SELECT n FROM Namen ORDER BY n DESC", reversed},
+        {u"SELECT n FROM Namen WHERE n LIKE '*' ORDER BY n NULLS FIRST LIMIT 7", german},
+        {u"SELECT n FROM Namen ORDER BY length(n) > 20, n", german},
+        {u"SELECT b FROM Namen ORDER BY b COLLATE NOCASE", german},
+        {u"SELECT n AS x FROM Namen ORDER BY x", german}, // an alias: the engine's order of the column
+        {u"SELECT n FROM (SELECT n FROM Namen ORDER BY n) ORDER BY n", german},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::toUtf8(c.statement));
+        EXPECT_EQ(column(c.statement), c.expected);
+    }
+    // A plain column keeps the engine's order, and NOCASE compares as the
+    // engine's own: ASCII letters only.
+    EXPECT_EQ(column(u"SELECT b FROM Namen ORDER BY b").back(), u"Österreich");
+    EXPECT_EQ(column(u"SELECT count(*) FROM Namen WHERE n = 'ITALIEN'"), std::vector<Text>{u"1"});
+    EXPECT_EQ(column(u"SELECT count(*) FROM Namen WHERE n = 'österreich'"), std::vector<Text>{u"0"});
 }
 
 // --- statements and cursors -------------------------------------------------------

@@ -107,7 +107,10 @@ TEST(VintageYearList, TwoDigitsPerCodeCommasForEveryCode)
         {"a single hidden code", {255}, ""},
         {"hidden code between years", {98, 300, 99}, "98,,99"},
         {"hidden codes only", {255, 256, 65535}, ",,"},
-        {"year 1900", {0}, "00"},
+        // A text ends at its zero character: a code 0 (which the year 1900
+        // would be) ends the list, and the codes after it are not part of it.
+        {"a zero code ends the list", {98, 100, 105, 0, 154}, "98,00,05"},
+        {"a zero code first", {0, 98}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 // as root as often as not, so "not writable" is the request's predicate
 // rather than file modes.
 #include "app/modules.h"
+#include "platform/database.h"
+#include "platform/files.h"
 #include "platform/qt/user_directory.h"
 #include "platform/script/scenario.h"
 #include "support/catalog_fixture.h"
@@ -522,6 +524,69 @@ TEST(ScenarioRunner, RelativeProgramDirectoryThatLooksLikeAnOptionReachesTheBrow
     for (int i = 0; i < 200 && !fs::exists(seen); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(readBytes(seen), expected + "\n");
+}
+
+// A program folder named in Latin-1 (not UTF-8), played by the scenario
+// runner: the catalogue there opens (no FEHLER box at start), and the guide's
+// start page reaches the browser with the folder's own bytes.
+TEST(ScenarioRunner, ProgramDirectoryNamedInLatin1OpensItsCatalogueAndGuide)
+{
+    const fs::path work = testing_support::freshDirectory("userdir-latin1");
+    const fs::path made = testing_support::makeProgramDirectory("userdir-latin1-program", "tiny");
+    const fs::path latin1 = work / "caf\xE9";
+    fs::rename(made, latin1);
+    platform::Connection connection;
+    EXPECT_EQ(connection.open(platform::pathToText(latin1 / "vinalis2008.cdb")), platform::DbResult::Ok);
+    connection.close();
+
+    const fs::path seen = work / "browser-args.txt";
+    const fs::path browser = work / "browser.sh";
+    std::ofstream(browser) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << seen.string()
+                           << ".part' && mv '" << seen.string() << ".part' '" << seen.string() << "'\n";
+    fs::permissions(browser, fs::perms::owner_all);
+    std::ofstream(work / "guide.scn") << "expect nobox\ntap 1007\nexpect dialog 126\ndump\nok\ntap 1026\nexpect dialog 102\n";
+    const fs::path transcript = work / "transcript.jsonl";
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int out = ::open(transcript.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        const char* runner = VINALIS_SCENARIO_RUNNER;
+        ::execl(runner, runner, "--program-dir", latin1.c_str(), "--browser", browser.c_str(),
+                (work / "guide.scn").c_str(), static_cast<char*>(nullptr));
+        _exit(126);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << readBytes(transcript);
+    // The country list came from the catalogue.
+    EXPECT_NE(readBytes(transcript).find("Deutschland"), std::string::npos) << readBytes(transcript);
+    for (int i = 0; i < 200 && !fs::exists(seen); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(readBytes(seen), (latin1 / "ratgeber" / "menu.htm").string() + "\n");
+}
+
+// The program that stands in for the browser (and xdg-open, for the window
+// users see) gets its one argument with the bytes of the path, not UTF-8
+// of them, and runs on its own.
+TEST(StartProgram, PassesTheArgumentsBytesAndDoesNotWait)
+{
+    const fs::path work = testing_support::freshDirectory("userdir-start-program");
+    const fs::path seen = work / "args.txt";
+    const fs::path program = work / "record.sh";
+    std::ofstream(program) << "#!/bin/sh\nsleep 0.2\nprintf '%s|%s' \"$#\" \"$1\" > '" << seen.string() << ".part' && mv '"
+                           << seen.string() << ".part' '" << seen.string() << "'\n";
+    fs::permissions(program, fs::perms::owner_all);
+    const fs::path document = work / "caf\xE9 -x" / "menu.htm";
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(platform::startProgram(program, document));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(150));
+    for (int i = 0; i < 200 && !fs::exists(seen); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(readBytes(seen), "1|" + document.string());
+    EXPECT_FALSE(platform::startProgram(work / "no-such-program", document));
 }
 
 TEST_F(UserDirectory, GuideLinkFollowsAMovedInstallationButNotAUsersFolder)

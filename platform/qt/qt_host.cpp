@@ -2,11 +2,9 @@
 #include "platform/qt/qt_host.h"
 
 #include "platform/qt/device_window.h"
+#include "platform/files.h"
 
 #include <QEventLoop>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
 #include <QThread>
 
 #include <algorithm>
@@ -100,7 +98,10 @@ void QtHost::debugLine(const Text& text)
 
 bool QtHost::launchBrowser(const Text& documentPath)
 {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), QStringList{QString::fromStdU16String(documentPath)});
+    // Started with the path's own bytes (a QString cannot carry a name that
+    // is not UTF-8), directly, without a shell; the path is absolute, so it
+    // never reads as an option.
+    return startProgram("xdg-open", textToPath(documentPath));
 }
 
 uint64_t QtHost::now()

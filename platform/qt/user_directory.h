@@ -61,6 +61,9 @@ std::filesystem::path defaultDataHome();
 // read). A folder whose name is not UTF-8 keeps its name.
 std::filesystem::path executableDirectory();
 
+// pathToText/textToPath, FileIdentity, fileIdentity and catalogueFileState:
+// platform/files.h.
+
 // Chooses the program directory and, for a private one, brings it up to
 // date with the installation:
 // - The installed folder, unchanged and untouched, when the user may write

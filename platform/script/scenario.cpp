@@ -7,6 +7,9 @@
 #include "platform/script/script_host.h"
 #include "platform/script/transcript.h"
 
+#include "platform/files.h"
+
+#include <filesystem>
 #include <ostream>
 
 namespace platform::script {
@@ -27,7 +30,8 @@ int runScenario(const ScenarioOptions& options, const std::string& scenarioText,
     s.panelShown = false;
     s.buttonShown = false;
     s.timers.clear();
-    installHost(&host, fromUtf8(options.programDirectory));
+    // The folder keeps its bytes, also a name that is not UTF-8.
+    installHost(&host, pathToText(std::filesystem::path(options.programDirectory)));
     const int code = entry();
     host.finish(code);
     installHost(nullptr, s.programDirectory);

@@ -3,13 +3,12 @@
 // of verbs.
 #include "platform/script/script_host.h"
 
-#include <QProcess>
-#include <QString>
-#include <QStringList>
+#include "platform/files.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 namespace platform::script {
@@ -136,9 +135,9 @@ bool ScriptHost::launchBrowser(const Text& path)
 {
     transcript_.flushPanel();
     bool ok = true;
+    // The document's path reaches the browser in the file system's bytes.
     if (!options_.browserProgram.empty())
-        ok = QProcess::startDetached(QString::fromStdString(options_.browserProgram),
-                                     QStringList{QString::fromStdU16String(path)});
+        ok = startProgram(std::filesystem::path(options_.browserProgram), textToPath(path));
     transcript_.browser(path, ok);
     return ok;
 }

@@ -119,10 +119,12 @@ int engineMatch(const Text& pattern, const Text& text, bool useEscape, const Tex
         }
     }
     sqlite3_reset(stmt);
-    sqlite3_bind_text16(stmt, 1, pattern.data(), static_cast<int>(pattern.size() * 2), SQLITE_STATIC);
-    sqlite3_bind_text16(stmt, 2, text.data(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
+    // Bound as the data-access layer binds its literals: every code unit
+    // kept, a first U+FEFF or U+FFFE included.
+    platform::bindText(stmt, 1, pattern, true);
+    platform::bindText(stmt, 2, text, true);
     if (useEscape) {
-        sqlite3_bind_text16(stmt, 3, escape.data(), static_cast<int>(escape.size() * 2), SQLITE_STATIC);
+        platform::bindText(stmt, 3, escape, true);
     }
     if (sqlite3_step(stmt) != SQLITE_ROW) {
         return -1;
@@ -162,14 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // letter that has a capital, and a non-ASCII one.
     static const Char kEscapes[] = {u'\\', u'*', u'a', u'\u00DF', u'!', u'\u00C4', u'%', u'_'};
     const Text escape = useEscape ? Text(1, kEscapes[(data[0] >> 1) % 8]) : Text();
-    // SQLite reads a text that starts with U+FEFF or U+FFFE as carrying a
-    // byte-order mark (it drops the first, and byte-swaps the rest after
-    // the second); docs/reliability.md lists this. Such a start is left out.
-    for (Text* t : {&pattern, &text}) {
-        if (!t->empty() && ((*t)[0] == 0xFEFF || (*t)[0] == 0xFFFE)) {
-            (*t)[0] = u'x';
-        }
-    }
     const int engine = engineMatch(pattern, text, useEscape, escape);
     const bool reference = referenceMatch(pattern, text, useEscape, useEscape ? escape[0] : 0);
     if (engine != (reference ? 1 : 0)) {

@@ -104,14 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ++cut;
     }
     const Text statement = unitsFrom(data, cut);
-    Text literal = cut < size ? unitsFrom(data + cut + 1, size - cut - 1) : Text(u"Öl's");
+    const Text literal = cut < size ? unitsFrom(data + cut + 1, size - cut - 1) : Text(u"Öl's");
     platform::Connection& db = connection();
-    // SQLite reads a bound text that starts with U+FEFF or U+FFFE as
-    // carrying a byte-order mark; docs/reliability.md lists this. Such a
-    // start of the literal is left out here.
-    if (!literal.empty() && (literal[0] == 0xFEFF || literal[0] == 0xFFFE)) {
-        literal[0] = u'x';
-    }
 
     {
         stepBudget = 200;

@@ -66,8 +66,7 @@ public:
             if (const auto* number = std::get_if<int64_t>(&params[i])) {
                 sqlite3_bind_int64(stmt, index, *number);
             } else if (const auto* text = std::get_if<platform::Text>(&params[i])) {
-                sqlite3_bind_text16(stmt, index, text->data(), static_cast<int>(text->size() * 2),
-                                    SQLITE_TRANSIENT);
+                platform::bindText(stmt, index, *text);
             } else {
                 sqlite3_bind_null(stmt, index);
             }

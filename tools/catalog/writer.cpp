@@ -5,10 +5,11 @@
 // (scrambled text may hold any of them). The tables are made from the column
 // lists of data/schema.h. Columns that the program sorts are declared
 // COLLATE NOCASE: the plain sqlite3 shell knows that collation, so the file
-// stays readable there, and the program's data-access layer replaces it on
-// its connections by German dictionary order. No index is made on such a
-// column (an index sorted by one order and read by another gives wrong
-// answers); the only keys are the integer primary keys.
+// stays readable and checkable there, and the program's data-access layer
+// sorts such a column in German dictionary order by naming its own "german"
+// collation in the ORDER BY; NOCASE itself always keeps the engine's order,
+// so an index that someone makes on such a column stays sound. The builder
+// makes no such index: the only keys are the integer primary keys.
 //
 // Writing is atomic: the rows go into a temporary file in the target's
 // folder, which is synced and then renamed over the target. A failure, or
@@ -18,6 +19,7 @@
 #include "index.h"
 
 #include "data/text_codec.h"
+#include "platform/database.h"
 #include "platform/text.h"
 
 #include <sqlite3.h>
@@ -90,10 +92,10 @@ const schema::Table& tableNamed(const platform::Char* name)
 }
 
 // Bind helpers; positions are 0-based column positions.
+// Every code unit is kept, also a first U+FEFF or U+FFFE (platform::bindText).
 void bindText(sqlite3_stmt* stmt, int position, const Text& text)
 {
-    sqlite3_bind_text16(stmt, position + 1, text.data(), static_cast<int>(text.size() * sizeof(platform::Char)),
-                        SQLITE_TRANSIENT);
+    platform::bindText(stmt, position + 1, text);
 }
 
 void bindText(sqlite3_stmt* stmt, int position, const std::optional<Text>& text)
