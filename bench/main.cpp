@@ -115,7 +115,7 @@ benchmark::internal::Benchmark* timed(benchmark::internal::Benchmark* b, int rep
 
 // --- the catalogues ---------------------------------------------------------------
 
-fs::path catalogueDirectory(int entries)
+fs::path catalogDirectory(int entries)
 {
     return options.catalogs / std::to_string(entries);
 }
@@ -158,9 +158,9 @@ int runProcess(const std::vector<std::string>& args, rusage* usage = nullptr,
 }
 
 // Makes the catalogue of that size when the cache lacks it.
-bool ensureCatalogue(int entries)
+bool ensureCatalog(int entries)
 {
-    const fs::path dir = catalogueDirectory(entries);
+    const fs::path dir = catalogDirectory(entries);
     const fs::path file = dir / "vinalis2008.cdb";
     const fs::path done = dir / "complete";
     if (fs::exists(done) && fs::exists(file))
@@ -185,7 +185,7 @@ bool ensureCatalogue(int entries)
 // alone (from its log), in seconds; negative when not known.
 std::pair<double, double> buildSeconds(int entries)
 {
-    const fs::path dir = catalogueDirectory(entries);
+    const fs::path dir = catalogDirectory(entries);
     double total = -1;
     double index = -1;
     std::ifstream(dir / "build-seconds") >> total;
@@ -616,7 +616,7 @@ std::vector<peers::PeerCase> peerCases()
 
 void runSize(int entries, bool withFrames, Collector& reporter)
 {
-    const fs::path dir = catalogueDirectory(entries);
+    const fs::path dir = catalogDirectory(entries);
     BenchHost host;
     installHost(&host, fromUtf8(dir.string()));
     createModuleObjects();
@@ -676,7 +676,7 @@ int scriptedProgram()
 
 void registerStartup(int entries)
 {
-    const std::string dir = catalogueDirectory(entries).string();
+    const std::string dir = catalogDirectory(entries).string();
     timed(benchmark::RegisterBenchmark(nameOf("startup/scripted", entries).c_str(), [dir](benchmark::State& state) {
         for (auto _ : state) {
             script::ScenarioOptions scenarioOptions;
@@ -690,7 +690,7 @@ void registerStartup(int entries)
 
     // The GUI in a process of its own, linked into the catalogue's folder so
     // that it finds the catalogue beside itself.
-    const fs::path gui = catalogueDirectory(entries) / "vinalis-gui-start";
+    const fs::path gui = catalogDirectory(entries) / "vinalis-gui-start";
     std::error_code error;
     fs::remove(gui, error);
     fs::create_hard_link(tool("vinalis-gui-start"), gui, error);
@@ -714,17 +714,17 @@ void registerStartup(int entries)
 // The scripted program's peak resident memory after a full-text search.
 long peakAfterFullTextSearch(int entries)
 {
-    const fs::path scenario = catalogueDirectory(entries) / "fulltext.scn";
+    const fs::path scenario = catalogDirectory(entries) / "fulltext.scn";
     std::ofstream(scenario) << "tap 1007\n"
                             << "type 1012 \"" << utf8(kTerm) << "\"\n"
                             << "tap 1078\n"
                             << "tap 1011\n";
     // The peak is taken by /usr/bin/time: a process started straight from
     // this one would inherit this process's high-water mark across exec.
-    const fs::path peak = catalogueDirectory(entries) / "fulltext.peak";
+    const fs::path peak = catalogDirectory(entries) / "fulltext.peak";
     fs::remove(peak);
     runProcess({"/usr/bin/time", "-f", "%M", "-o", peak.string(), tool("vinalis-scenario"), "--program-dir",
-                catalogueDirectory(entries).string(), scenario.string()},
+                catalogDirectory(entries).string(), scenario.string()},
                nullptr, {"QT_QPA_PLATFORM=offscreen"});
     long kilobytes = 0;
     std::ifstream(peak) >> kilobytes;
@@ -738,7 +738,7 @@ std::map<int, long> guiPeaks; // KB, the highest of the runs
 
 void measureGuiSearch(int entries)
 {
-    const fs::path dir = catalogueDirectory(entries);
+    const fs::path dir = catalogDirectory(entries);
     const fs::path gui = dir / "vinalis-gui-search";
     std::error_code error;
     fs::remove(gui, error);
@@ -878,7 +878,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
 
     for (int entries : options.sizes) {
-        if (!ensureCatalogue(entries)) {
+        if (!ensureCatalog(entries)) {
             std::cerr << "vinalis-bench: der Katalog mit " << entries << " Einträgen ließ sich nicht erzeugen\n";
             return 1;
         }

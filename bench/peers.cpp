@@ -61,13 +61,13 @@ std::string phrase(const std::string& text)
 }
 
 // The FTS5 peer's file beside the catalogue, made once.
-bool ensurePeerFile(const fs::path& catalogue, const fs::path& peer, std::vector<std::string>& notes)
+bool ensurePeerFile(const fs::path& catalog, const fs::path& peer, std::vector<std::string>& notes)
 {
     if (fs::exists(peer))
         return true;
     sqlite3* db = nullptr;
     sqlite3_open(peer.c_str(), &db);
-    const std::string sql = "PRAGMA encoding = 'UTF-16le'; ATTACH '" + catalogue.string() + "' AS c; BEGIN;"
+    const std::string sql = "PRAGMA encoding = 'UTF-16le'; ATTACH '" + catalog.string() + "' AS c; BEGIN;"
                             "CREATE VIRTUAL TABLE kr USING fts5(k, r, tokenize = 'trigram');"
                             "CREATE VIRTUAL TABLE tx USING fts5(t, tokenize = 'trigram case_sensitive 1');"
                             "INSERT INTO kr (rowid, k, r) SELECT ID, Stichwort_Klein, Regio_Lang FROM c.vinalis;"
@@ -83,9 +83,9 @@ bool ensurePeerFile(const fs::path& catalogue, const fs::path& peer, std::vector
 
 struct Fts5Peer {
     sqlite3* db = nullptr;
-    Fts5Peer(const fs::path& catalogue, const fs::path& peer)
+    Fts5Peer(const fs::path& catalog, const fs::path& peer)
     {
-        sqlite3_open_v2(catalogue.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
         platform::registerCatalogDialect(db); // the German order of the headword
         platform::search_index::registerFunctions(db);
         sqlite3_exec(db, ("ATTACH '" + peer.string() + "' AS p").c_str(), nullptr, nullptr, nullptr);
@@ -130,10 +130,10 @@ struct ScanPeer {
     std::string keyword, text, region;
     std::vector<size_t> keywordAt, textAt, regionAt;
 
-    explicit ScanPeer(const fs::path& catalogue)
+    explicit ScanPeer(const fs::path& catalog)
     {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(catalogue.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         platform::registerCatalogDialect(db);
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(db, "SELECT ID, Stichwort_Klein, Text_Klein, Regio_Lang FROM vinalis ORDER BY STICHWORT",
@@ -241,18 +241,18 @@ std::string name(const std::string& kind, const PeerCase& c, int entries)
 
 } // namespace
 
-void registerPeers(int entries, const fs::path& catalogue, sqlite3*, const std::vector<PeerCase>& cases,
+void registerPeers(int entries, const fs::path& catalog, sqlite3*, const std::vector<PeerCase>& cases,
                    const std::function<void(const PeerCase&)>& programSearch, std::vector<std::string>& notes,
                    const std::function<benchmark::internal::Benchmark*(benchmark::internal::Benchmark*)>& timed)
 {
-    const fs::path peerFile = catalogue.parent_path() / "peer-fts5.db";
-    if (!ensurePeerFile(catalogue, peerFile, notes))
+    const fs::path peerFile = catalog.parent_path() / "peer-fts5.db";
+    if (!ensurePeerFile(catalog, peerFile, notes))
         return;
-    auto fts = std::make_shared<Fts5Peer>(catalogue, peerFile);
-    auto scan = std::make_shared<ScanPeer>(catalogue);
+    auto fts = std::make_shared<Fts5Peer>(catalog, peerFile);
+    auto scan = std::make_shared<ScanPeer>(catalog);
     std::error_code error;
     notes.push_back("Größen bei " + std::to_string(entries) + " Einträgen: Katalog " +
-                    std::to_string(fs::file_size(catalogue, error) / 1000000) + " MB, davon Suchindex " +
+                    std::to_string(fs::file_size(catalog, error) / 1000000) + " MB, davon Suchindex " +
                     indexSize(fts->db) + ", FTS5-Vergleichsindex " +
                     std::to_string(fs::file_size(peerFile, error) / 1000000) + " MB");
     for (const PeerCase& c : cases) {

@@ -24,7 +24,7 @@ struct PeerCase {
 // Registers peer/fts5/NAME/N and peer/scan/NAME/N for each case, after
 // checking their hit counts and first 80 ids against the plain statement's
 // (notes). programSearch runs the program's search for a case once.
-void registerPeers(int entries, const std::filesystem::path& catalogue, sqlite3* plain,
+void registerPeers(int entries, const std::filesystem::path& catalog, sqlite3* plain,
                    const std::vector<PeerCase>& cases, const std::function<void(const PeerCase&)>& programSearch,
                    std::vector<std::string>& notes,
                    const std::function<benchmark::internal::Benchmark*(benchmark::internal::Benchmark*)>& timed);

@@ -11,6 +11,7 @@
 
 #include "data/text_codec.h"
 #include "platform/dialog.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <vector>
@@ -21,7 +22,6 @@ using platform::DbResult;
 using platform::LockType;
 using platform::Text;
 
-extern const char16_t kCatalogFileName[] = u"vinalis2008.cdb";
 
 namespace {
 
@@ -77,7 +77,7 @@ bool openCatalog(CatalogConnection& catalog)
     Text path = platform::moduleFileName();
     const size_t slash = path.rfind(u'/');
     path.resize(slash == Text::npos ? 0 : slash + 1);
-    path += kCatalogFileName;
+    path += platform::fromUtf8(platform::kCatalogFileName);
 
     if (theConnection().open(path) != DbResult::Ok) {
         return false;
@@ -242,5 +242,5 @@ platform::DbCause lastCatalogCause()
 
 bool catalogReplaced()
 {
-    return theConnection().isOpen() && theConnection().fileState() != platform::CatalogueFile::Same;
+    return theConnection().isOpen() && theConnection().fileState() != platform::CatalogFile::Same;
 }

@@ -11,7 +11,6 @@
 #include <cstddef>
 
 constexpr int kQueryBufferChars = 5000;
-extern const char16_t kCatalogFileName[]; // u"vinalis2008.cdb"
 
 struct CatalogConnection {
     // The statement that the next query operation runs; allocated by the main

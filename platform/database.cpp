@@ -386,12 +386,12 @@ bool Connection::lacksTable(const Text& name)
     return findTable(name) == 0;
 }
 
-CatalogueFile Connection::fileState() const
+CatalogFile Connection::fileState() const
 {
     if (db_ == nullptr || !identity_) {
-        return CatalogueFile::Missing;
+        return CatalogFile::Missing;
     }
-    return catalogueFileState(path_, *identity_);
+    return catalogFileState(path_, *identity_);
 }
 
 int Connection::findTable(const Text& name)

@@ -102,7 +102,7 @@ public:
     // another instance of the program may have replaced it by a rename
     // (then writes on this connection fail) or removed it. Missing when not
     // open.
-    CatalogueFile fileState() const;
+    CatalogFile fileState() const;
 
 private:
     // 1 when the table is there, 0 when it is not, -1 when the schema could

@@ -142,12 +142,12 @@ std::optional<FileIdentity> fileIdentity(int fd)
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
-CatalogueFile catalogueFileState(const fs::path& path, const FileIdentity& opened)
+CatalogFile catalogFileState(const fs::path& path, const FileIdentity& opened)
 {
     const std::optional<FileIdentity> now = fileIdentity(path);
     if (!now)
-        return CatalogueFile::Missing;
-    return *now == opened ? CatalogueFile::Same : CatalogueFile::Replaced;
+        return CatalogFile::Missing;
+    return *now == opened ? CatalogFile::Same : CatalogFile::Replaced;
 }
 
 bool startProgram(const fs::path& program, const fs::path& argument)

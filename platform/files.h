@@ -17,6 +17,9 @@
 
 namespace platform {
 
+// The catalogue's file name in the program directory: the one place for it.
+inline constexpr char kCatalogFileName[] = "vinalis2008.cdb";
+
 // pathToText decodes the UTF-8 in a name and keeps every byte that is not
 // part of well-formed UTF-8 as a lone low surrogate U+DC80 to U+DCFF (one per
 // byte); textToPath encodes the text as UTF-8 and turns those surrogates back
@@ -40,14 +43,14 @@ std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
 // The identity of an open file.
 std::optional<FileIdentity> fileIdentity(int fd);
 
-enum class CatalogueFile {
+enum class CatalogFile {
     Same,     // the name still stands for the file that was opened
     Replaced, // another file has taken the name: open it afresh
     Missing,  // nothing (or nothing readable) has the name any more
 };
 // Whether the catalogue at path is still the file that was opened (whose
 // identity was taken when it was opened).
-CatalogueFile catalogueFileState(const std::filesystem::path& path, const FileIdentity& opened);
+CatalogFile catalogFileState(const std::filesystem::path& path, const FileIdentity& opened);
 
 // Starts program (looked up in PATH when its name has no slash) with the one
 // argument, both passed as their bytes, without a shell, and does not wait

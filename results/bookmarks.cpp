@@ -125,12 +125,12 @@ enum class WriteEnd { Done, Failed, Restart };
 // opened and the write runs there, with the same texts. Restart: the file
 // is gone, or the new one could not be opened or taken the write, and only
 // a new start of the program helps.
-WriteEnd writeOnCatalogue(const std::function<bool(DbCause&)>& write, DbCause& cause)
+WriteEnd writeOnCatalog(const std::function<bool(DbCause&)>& write, DbCause& cause)
 {
     CatalogConnection& catalog = *catalogConnection;
     auto reopen = [&] {
         const Connection* connection = catalogDatabase();
-        return connection != nullptr && connection->fileState() == CatalogueFile::Replaced &&
+        return connection != nullptr && connection->fileState() == CatalogFile::Replaced &&
                openCatalog(catalog);
     };
     if (catalogReplaced() && !reopen()) {
@@ -346,7 +346,7 @@ void saveBookmark()
     const Text description = takenText(kDescriptionEdit);
     const Text note = takenText(kNoteEdit);
     DbCause cause = DbCause::None;
-    const WriteEnd end = writeOnCatalogue(
+    const WriteEnd end = writeOnCatalog(
         [&](DbCause& why) {
             return writeBookmark(*catalogConnection, resultBrowser->entryIdText, description, note, &why);
         },
@@ -399,7 +399,7 @@ void toggleBookmark()
         return;
     }
     DbCause cause = DbCause::None;
-    const WriteEnd end = writeOnCatalogue(
+    const WriteEnd end = writeOnCatalog(
         [&](DbCause& why) { return deleteBookmark(*catalogConnection, resultBrowser->entryIdText, &why); }, cause);
     if (end != WriteEnd::Done) {
         // The row is still there, so the page shows it as before.

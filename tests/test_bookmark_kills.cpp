@@ -121,11 +121,11 @@ bool isLoopVersion(const Row& row)
 TEST(BookmarkKills, EveryKillLeavesASoundFileWithOldOrNewBookmarks)
 {
     const fs::path dir = testing_support::makeProgramDirectory("bookmark-kills", "results");
-    const fs::path catalogue = dir / "vinalis2008.cdb";
+    const fs::path catalog = dir / "vinalis2008.cdb";
     const fs::path scenario = dir / "loop.scn";
     std::ofstream(scenario) << loopScenario();
     std::string integrity;
-    const std::vector<Row> untouched = bookmarks(catalogue, integrity);
+    const std::vector<Row> untouched = bookmarks(catalog, integrity);
     ASSERT_EQ(integrity, "ok");
     ASSERT_FALSE(untouched.empty());
 
@@ -152,7 +152,7 @@ TEST(BookmarkKills, EveryKillLeavesASoundFileWithOldOrNewBookmarks)
         else
             EXPECT_EQ(WEXITSTATUS(status), 0) << "the loop stopped on its own in round " << round;
 
-        const std::vector<Row> rows = bookmarks(catalogue, integrity);
+        const std::vector<Row> rows = bookmarks(catalog, integrity);
         ASSERT_EQ(integrity, "ok") << "round " << round;
         std::vector<Row> others;
         std::vector<Row> loopRows;
@@ -169,7 +169,7 @@ TEST(BookmarkKills, EveryKillLeavesASoundFileWithOldOrNewBookmarks)
                 << "round " << round << ": " << loopRows[0].description << " / " << loopRows[0].note;
         }
         // The next round starts with the loop's entry unbookmarked.
-        removeBookmarksExcept(catalogue, untouched);
+        removeBookmarksExcept(catalog, untouched);
     }
     EXPECT_GE(killed, kKills * 3 / 4) << "most rounds must end by the kill";
     std::cout << "[ bookmark kills ] " << killed << " kills survived, " << loopRowsSeen

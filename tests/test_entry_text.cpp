@@ -295,8 +295,8 @@ protected:
     void SetUp() override
     {
         folder = testing_support::makeProgramDirectory(std::string("entry-texts-") + testing::UnitTest::GetInstance()->current_test_info()->name(), "");
-        catalogue = folder / "vinalis2008.cdb";
-        ASSERT_TRUE(testing_support::buildCatalog("results", catalogue));
+        catalogFile = folder / "vinalis2008.cdb";
+        ASSERT_TRUE(testing_support::buildCatalog("results", catalogFile));
         platform::installHost(&host, platform::fromUtf8(folder.string()));
         catalog.queryBuffer = buffer.data();
         infoView.controlClass = vintageView.controlClass = platform::ControlClass::Edit;
@@ -325,7 +325,7 @@ protected:
 
     DebugHost host;
     fs::path folder;
-    fs::path catalogue;
+    fs::path catalogFile;
     std::array<platform::Char, kQueryBufferChars> buffer{};
     CatalogConnection catalog;
     platform::Window infoView;
@@ -335,7 +335,7 @@ protected:
 TEST_F(FormatEntryTexts, FillsBothViewsFromTheEntryRow)
 {
     // Codes that no source file can hold reach the view too.
-    ASSERT_TRUE(testing_support::runSql(catalogue, "UPDATE vinalis SET Jg_Kuehl = char(98, 300, 99) WHERE ID = 3"));
+    ASSERT_TRUE(testing_support::runSql(catalogFile, "UPDATE vinalis SET Jg_Kuehl = char(98, 300, 99) WHERE ID = 3"));
     ASSERT_TRUE(openCatalog(catalog));
     ASSERT_TRUE(format(u"select * from vinalis where ID = 8"));
     EXPECT_EQ(show(infoView.text),
@@ -380,7 +380,7 @@ TEST_F(FormatEntryTexts, NoCatalogueFails)
 // catalogue answers again) and both views as they were.
 TEST_F(FormatEntryTexts, FaultWritesDiagnosticAndReopensTheCatalogue)
 {
-    testing_support::corruptTable(catalogue, "vinalis");
+    testing_support::corruptTable(catalogFile, "vinalis");
     ASSERT_TRUE(openCatalog(catalog));
     ASSERT_FALSE(executeStatement(catalog, u"CREATE TEMP TABLE alte_verbindung (x INTEGER)"));
     EXPECT_FALSE(format(u"select * from vinalis where ID = 1"));

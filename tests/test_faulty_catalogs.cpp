@@ -151,7 +151,7 @@ struct LockHolder {
 
 struct Fault {
     const char* name;
-    std::function<void(const fs::path& catalogue)> apply;
+    std::function<void(const fs::path& catalog)> apply;
 };
 
 std::unique_ptr<LockHolder> gLock;
@@ -266,13 +266,13 @@ TEST_P(FaultyCatalogue, NoCrashNoHangFileUnchanged)
 
     const fs::path programDir =
         testing_support::makeProgramDirectory("fault-" + name, directiveWord(scenario, "catalogue", "results"));
-    const fs::path catalogue = programDir / "vinalis2008.cdb";
+    const fs::path catalog = programDir / "vinalis2008.cdb";
     if (faultName == "read-only" && ::geteuid() == 0)
         GTEST_SKIP() << "as root a write-protected file can still be written";
     std::string left; // the file as the fault leaves it
     auto applyFault = [&] {
-        fault->apply(catalogue);
-        left = fs::is_regular_file(catalogue) ? readBytes(catalogue) : std::string();
+        fault->apply(catalog);
+        left = fs::is_regular_file(catalog) ? readBytes(catalog) : std::string();
     };
     if (atStart)
         applyFault();
@@ -288,12 +288,12 @@ TEST_P(FaultyCatalogue, NoCrashNoHangFileUnchanged)
         return;
     EXPECT_EQ(played.status, 0);
     EXPECT_EQ(played.transcript, readBytes(expectedPath)) << "scenario " << name;
-    EXPECT_FALSE(left.empty() && fs::is_regular_file(catalogue) && fs::file_size(catalogue) > 0)
+    EXPECT_FALSE(left.empty() && fs::is_regular_file(catalog) && fs::file_size(catalog) > 0)
         << "the program made a catalogue";
     if (directiveWord(scenario, "saves", "no") == "yes")
-        EXPECT_EQ(integrityCheck(catalogue), "ok");
-    else if (fs::is_regular_file(catalogue))
-        EXPECT_TRUE(readBytes(catalogue) == left) << "the catalogue file changed";
+        EXPECT_EQ(integrityCheck(catalog), "ok");
+    else if (fs::is_regular_file(catalog))
+        EXPECT_TRUE(readBytes(catalog) == left) << "the catalogue file changed";
     else
         EXPECT_TRUE(left.empty());
 }

@@ -334,10 +334,10 @@ TEST(GrapeDescriptionStatement, DoublesQuotesAndRefusesWhatDoesNotFit)
 
 // Adds a variety to a built catalogue, its description scrambled as the
 // catalogue stores it.
-void addVariety(const fs::path& catalogue, int id, const Text& name, int colour, const Text& description)
+void addVariety(const fs::path& catalog, int id, const Text& name, int colour, const Text& description)
 {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(catalogue.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(catalog.c_str(), &db), SQLITE_OK);
     sqlite3_stmt* insert = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO Rebsorten (ID_Rebsorte, Rebsorte, Farbe, Text) VALUES (?, ?, ?, ?)",
                                  -1, &insert, nullptr),

@@ -128,11 +128,11 @@ std::string columnText(sqlite3_stmt* stmt, int column)
 // The rows of Lesezeichen as one transcript line: for each row, in the
 // order of its key, the entry ID, the type in which it is stored, the
 // description and the note (null as JSON null).
-std::string bookmarkTableLine(const fs::path& catalogue)
+std::string bookmarkTableLine(const fs::path& catalogFile)
 {
     nlohmann::json rows = nlohmann::json::array();
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(catalogue.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(catalogFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db,
                                "SELECT id_vinalis, typeof(id_vinalis), Beschreibung, Notiz FROM Lesezeichen "
@@ -160,10 +160,10 @@ std::string bookmarkTableLine(const fs::path& catalogue)
 // lives: this test program itself, started with only the helper case below.
 class LockHolder {
 public:
-    explicit LockHolder(const fs::path& catalogue)
+    explicit LockHolder(const fs::path& catalogFile)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kLockHelperVariable, QString::fromStdString(catalogue.string()));
+        environment.insert(kLockHelperVariable, QString::fromStdString(catalogFile.string()));
         process_.setProcessEnvironment(environment);
         process_.start(QCoreApplication::applicationFilePath(),
                        {QStringLiteral("--gtest_filter=CatalogueLockHelper.*")});
@@ -190,23 +190,23 @@ Played playResultScenario(const std::string& name)
     const std::string scenario = readBytes(kScenarioDir / (name + ".scn"));
     const std::string catalog = directiveValue(scenario, "catalogue", "results");
     const fs::path programDir = testing_support::makeProgramDirectory("result-scenario-" + name, "");
-    const fs::path catalogue = programDir / "vinalis2008.cdb";
+    const fs::path catalogFile = programDir / "vinalis2008.cdb";
     const std::string source = catalog == "sample" ? kSampleSource.string() : catalog;
-    EXPECT_TRUE(testing_support::buildCatalog(source, catalogue)) << source;
+    EXPECT_TRUE(testing_support::buildCatalog(source, catalogFile)) << source;
     for (const std::string& sql : directiveValues(scenario, "sql"))
-        EXPECT_TRUE(testing_support::runSql(catalogue, sql)) << sql;
+        EXPECT_TRUE(testing_support::runSql(catalogFile, sql)) << sql;
     for (const std::string& table : directiveValues(scenario, "corrupt"))
-        testing_support::corruptTable(catalogue, table);
+        testing_support::corruptTable(catalogFile, table);
 
     std::unique_ptr<LockHolder> lock;
     if (directiveValue(scenario, "locked", "no") == "yes") {
-        lock = std::make_unique<LockHolder>(catalogue);
+        lock = std::make_unique<LockHolder>(catalogFile);
         EXPECT_TRUE(lock->locked());
     }
 
     Played played = playScenario(name, scenario, programDir, runStandInProgram, std::getenv("VINALIS_SHOTS_DIR"));
     lock.reset();
-    played.transcript += bookmarkTableLine(catalogue);
+    played.transcript += bookmarkTableLine(catalogFile);
     return played;
 }
 
@@ -276,8 +276,8 @@ protected:
     {
         createModuleObjects();
         programDir = testing_support::makeProgramDirectory(std::string("result-browser-") + testing::UnitTest::GetInstance()->current_test_info()->name(), "");
-        catalogue = programDir / "vinalis2008.cdb";
-        ASSERT_TRUE(testing_support::buildCatalog("results", catalogue));
+        catalogFile = programDir / "vinalis2008.cdb";
+        ASSERT_TRUE(testing_support::buildCatalog("results", catalogFile));
         installHost(&host, fromUtf8(programDir.string()));
         catalogConnection->queryBuffer = buffer.data();
         ASSERT_TRUE(openCatalog(*catalogConnection));
@@ -290,11 +290,11 @@ protected:
         state().panelShown = false;
         state().buttonShown = false;
     }
-    std::string table() { return bookmarkTableLine(catalogue); }
+    std::string table() { return bookmarkTableLine(catalogFile); }
 
     StepHost host;
     fs::path programDir;
-    fs::path catalogue;
+    fs::path catalogFile;
     std::array<Char, kQueryBufferChars> buffer{};
 };
 

@@ -35,7 +35,7 @@ namespace {
 
 using namespace platform;
 using namespace std::chrono_literals;
-using testing_support::OpenCatalogue;
+using testing_support::OpenCatalog;
 using testing_support::StepRunner;
 using testing_support::StubHost;
 using testing_support::tapAt;
@@ -315,11 +315,11 @@ class SearchFormAnimation : public testing::Test {
 protected:
     static void SetUpTestSuite() { programDirectory = testing_support::searchProgramDirectory("search-animation"); }
     static void TearDownTestSuite() { std::filesystem::remove_all(programDirectory); }
-    void SetUp() override { ASSERT_TRUE(catalogue.opened); }
+    void SetUp() override { ASSERT_TRUE(catalog.opened); }
 
     static inline std::filesystem::path programDirectory;
     StubHost host;
-    OpenCatalogue catalogue{host, programDirectory};
+    OpenCatalog catalog{host, programDirectory};
 };
 
 TEST_F(SearchFormAnimation, ClosingTheFormEndsTheAnimationBeforeTheFormGoes)
@@ -422,8 +422,8 @@ TEST(BusyTick, PresenterRepaintsTheDrawnPictureWithoutHandlingInput)
     const auto dir = testing_support::searchProgramDirectory("search-busy-presenter");
     DeviceWindow window;
     QtHost host(window);
-    std::optional<OpenCatalogue> catalogue(std::in_place, host, dir);
-    ASSERT_TRUE(catalogue->opened);
+    std::optional<OpenCatalog> catalog(std::in_place, host, dir);
+    ASSERT_TRUE(catalog->opened);
     window.show();
     // The window system shows a window a little later; until then nothing
     // of it can be painted, busy or not.
@@ -472,7 +472,7 @@ TEST(BusyTick, PresenterRepaintsTheDrawnPictureWithoutHandlingInput)
     dialogBox(126, nullptr, searchFormDialogProc, 0);
     EXPECT_TRUE(checked);
 
-    catalogue.reset(); // closed before its folder goes
+    catalog.reset(); // closed before its folder goes
     std::filesystem::remove_all(dir);
 }
 
@@ -484,8 +484,8 @@ TEST(SearchInTheWindow, SearchShowsTheBrowserAndEndsTheAnimation)
     const auto dir = testing_support::searchProgramDirectory("search-window");
     DeviceWindow window;
     QtHost host(window);
-    std::optional<OpenCatalogue> catalogue(std::in_place, host, dir);
-    ASSERT_TRUE(catalogue->opened);
+    std::optional<OpenCatalog> catalog(std::in_place, host, dir);
+    ASSERT_TRUE(catalog->opened);
     window.show();
 
     std::vector<std::function<void()>> steps = {
@@ -525,7 +525,7 @@ TEST(SearchInTheWindow, SearchShowsTheBrowserAndEndsTheAnimation)
     EXPECT_EQ(runner.done(), count);
     EXPECT_FALSE(searchForm->animationThread.joinable());
 
-    catalogue.reset(); // closed before its folder goes
+    catalog.reset(); // closed before its folder goes
     std::filesystem::remove_all(dir);
 }
 

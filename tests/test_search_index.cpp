@@ -210,8 +210,8 @@ TEST_F(SearchIndex, TheFormSearchesWithAndWithoutTheIndex)
         const fs::path dir = makeProgramDirectory("search-index-form-" + std::to_string(::getpid()), "");
         fs::copy_file(*folder_ / (withIndex ? "indexed.cdb" : "plain.cdb"), dir / "vinalis2008.cdb");
         StubHost host;
-        OpenCatalogue catalogue(host, dir);
-        ASSERT_TRUE(catalogue.opened);
+        OpenCatalog catalog(host, dir);
+        ASSERT_TRUE(catalog.opened);
         withSearchForm(host, [&](Dialog* form) {
             setWindowText(dialogItem(form, 1012), u"Linden");
             setCheck(dialogItem(form, 1078), Check::Checked);

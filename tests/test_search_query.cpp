@@ -23,7 +23,7 @@
 namespace {
 
 using namespace platform;
-using testing_support::OpenCatalogue;
+using testing_support::OpenCatalog;
 using testing_support::StubHost;
 
 // What a case does on the form, in this order.
@@ -154,11 +154,11 @@ protected:
     }
 
     static void TearDownTestSuite() { std::filesystem::remove_all(programDirectory); }
-    void SetUp() override { ASSERT_TRUE(catalogue.opened); }
+    void SetUp() override { ASSERT_TRUE(catalog.opened); }
 
     static inline std::filesystem::path programDirectory;
     StubHost host;
-    OpenCatalogue catalogue{host, programDirectory};
+    OpenCatalog catalog{host, programDirectory};
 };
 
 // The worked examples of the builder, character for character.

@@ -117,7 +117,7 @@ protected:
     }
 
     // Installs another catalogue (a new release), built from a test source.
-    void installCatalogue(const std::string& source)
+    void installCatalog(const std::string& source)
     {
         const fs::path built = installed.parent_path() / (installed.filename().string() + "-new.cdb");
         ASSERT_TRUE(testing_support::buildCatalog(source, built));
@@ -142,8 +142,8 @@ TEST_F(UserDirectory, WritableFolderRunsInPlaceAndNothingIsMade)
     struct Case {
         const char* what;
         bool folderWritable;
-        bool catalogueWritable;
-        bool catalogue;
+        bool catalogWritable;
+        bool catalog;
         bool inPlace;
         bool readOnlyNote;
     };
@@ -158,14 +158,14 @@ TEST_F(UserDirectory, WritableFolderRunsInPlaceAndNothingIsMade)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(privateDir());
-        if (c.catalogue && !fs::exists(installed / "vinalis2008.cdb"))
+        if (c.catalog && !fs::exists(installed / "vinalis2008.cdb"))
             std::ofstream(installed / "vinalis2008.cdb", std::ios::binary) << original;
-        if (!c.catalogue)
+        if (!c.catalog)
             fs::remove(installed / "vinalis2008.cdb");
-        const fs::path catalogue = installed / "vinalis2008.cdb";
+        const fs::path catalog = installed / "vinalis2008.cdb";
         request.writable = [&](const fs::path& path) {
-            if (path == catalogue)
-                return c.catalogueWritable;
+            if (path == catalog)
+                return c.catalogWritable;
             return path == installed ? c.folderWritable : true;
         };
         const std::set<std::string> before = namesIn(installed);
@@ -175,11 +175,11 @@ TEST_F(UserDirectory, WritableFolderRunsInPlaceAndNothingIsMade)
         EXPECT_EQ(fs::exists(privateDir()), !c.inPlace);
         // The installation is never changed.
         EXPECT_EQ(namesIn(installed), before);
-        if (c.catalogue) {
-            EXPECT_EQ(readBytes(catalogue), original);
+        if (c.catalog) {
+            EXPECT_EQ(readBytes(catalog), original);
         }
         if (c.readOnlyNote)
-            EXPECT_EQ(report.str(), "vinalis: Verwendet wird der Katalog " + catalogue.string() +
+            EXPECT_EQ(report.str(), "vinalis: Verwendet wird der Katalog " + catalog.string() +
                                         ", der im beschreibbaren Programmordner liegt, selbst aber "
                                         "schreibgeschützt ist: seine Lesezeichen werden angezeigt, Änderungen "
                                         "lassen sich aber erst speichern, wenn die Datei beschreibbar ist "
@@ -195,13 +195,13 @@ TEST_F(UserDirectory, CatalogueMadeWritableLaterKeepsItsBookmarksInSight)
     // read-only and holds a bookmark the user saved elsewhere before.
     ASSERT_TRUE(testing_support::runSql(installed / "vinalis2008.cdb",
                                 "INSERT INTO Lesezeichen VALUES (1, 1, 'Aus dem Archiv', NULL);"));
-    bool catalogueWritable = false;
+    bool catalogWritable = false;
     request.writable = [&](const fs::path& path) {
-        return path == installed / "vinalis2008.cdb" ? catalogueWritable : true;
+        return path == installed / "vinalis2008.cdb" ? catalogWritable : true;
     };
     for (bool writableNow : {false, true, false}) {
         SCOPED_TRACE(writableNow ? "writable" : "read-only");
-        catalogueWritable = writableNow;
+        catalogWritable = writableNow;
         const platform::ProgramDirectory chosen = start();
         EXPECT_EQ(chosen.directory, installed);
         EXPECT_FALSE(chosen.isPrivate);
@@ -260,7 +260,7 @@ TEST_F(UserDirectory, NewCatalogueReplacesTheCopyWithTheUsersBookmarks)
     addUserBookmarks();
     // The new release has other entries, and bookmarks of its own, which the
     // user's table replaces: the user may have deleted them long ago.
-    installCatalogue("results");
+    installCatalog("results");
     ASSERT_NE(rows(installed / "vinalis2008.cdb", "SELECT count(*) FROM Lesezeichen"),
               (std::vector<std::string>{"0"}));
     const std::string installedBytes = readBytes(installed / "vinalis2008.cdb");
@@ -319,7 +319,7 @@ TEST_F(UserDirectory, FailedUpgradeKeepsTheOldCopyAndTriesAgainNextTime)
                                                                      "vinalis2008.cdb.stamp"}));
         }
         // A sound catalogue installed later is taken, bookmarks and all.
-        installCatalogue("results");
+        installCatalog("results");
         start();
         EXPECT_EQ(report.str(), "");
         EXPECT_EQ(rows(copy(), "SELECT * FROM Lesezeichen ORDER BY Nr"), kUserBookmarks);
@@ -398,13 +398,13 @@ TEST_F(UserDirectory, ARunningInstanceFindsItsCopyReplacedAndNeverSavesIntoTheOl
     };
     // A save in place leaves the file what it was.
     ASSERT_EQ(save("vorher"), SQLITE_OK);
-    EXPECT_EQ(platform::catalogueFileState(copy(), *opened), platform::CatalogueFile::Same);
+    EXPECT_EQ(platform::catalogFileState(copy(), *opened), platform::CatalogFile::Same);
 
     // A second instance starts on a new release and replaces the copy. The
     // running one saves just before the new file takes the copy's name,
     // after the bookmarks were carried over: that save must not succeed on
     // the old file, where it would be lost with it.
-    installCatalogue("results");
+    installCatalog("results");
     int saveDuringUpgrade = SQLITE_OK;
     request.beforeReplace = [&] { saveDuringUpgrade = save("während"); };
     EXPECT_EQ(start().directory, privateDir());
@@ -414,7 +414,7 @@ TEST_F(UserDirectory, ARunningInstanceFindsItsCopyReplacedAndNeverSavesIntoTheOl
 
     // The running instance can tell: the name stands for another file now,
     // and a save on the old connection fails rather than vanishing.
-    EXPECT_EQ(platform::catalogueFileState(copy(), *opened), platform::CatalogueFile::Replaced);
+    EXPECT_EQ(platform::catalogFileState(copy(), *opened), platform::CatalogFile::Replaced);
     EXPECT_EQ(save("danach"), SQLITE_READONLY_DBMOVED);
     sqlite3_close(running);
 
@@ -422,7 +422,7 @@ TEST_F(UserDirectory, ARunningInstanceFindsItsCopyReplacedAndNeverSavesIntoTheOl
     ASSERT_EQ(sqlite3_open_v2(copy().c_str(), &running, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     const std::optional<platform::FileIdentity> reopened = platform::fileIdentity(copy());
     ASSERT_TRUE(reopened);
-    EXPECT_EQ(platform::catalogueFileState(copy(), *reopened), platform::CatalogueFile::Same);
+    EXPECT_EQ(platform::catalogFileState(copy(), *reopened), platform::CatalogFile::Same);
     EXPECT_EQ(save("danach"), SQLITE_OK);
     sqlite3_close(running);
     EXPECT_EQ(rows(copy(), "SELECT Nr, Notiz FROM Lesezeichen ORDER BY Nr"),
@@ -430,7 +430,7 @@ TEST_F(UserDirectory, ARunningInstanceFindsItsCopyReplacedAndNeverSavesIntoTheOl
 
     // A copy that is gone altogether is told apart from a replaced one.
     fs::remove(copy());
-    EXPECT_EQ(platform::catalogueFileState(copy(), *reopened), platform::CatalogueFile::Missing);
+    EXPECT_EQ(platform::catalogFileState(copy(), *reopened), platform::CatalogFile::Missing);
 }
 
 TEST(FileNameText, KeepsEveryByteOfAName)
@@ -480,7 +480,7 @@ TEST_F(UserDirectory, ReadOnlyInstallationInAFolderNamedInLatin1)
     EXPECT_EQ(platform::textToPath(platform::pathToText(latin1 / "ratgeber")), latin1 / "ratgeber");
     // A new release there is carried over like any other.
     addUserBookmarks();
-    installCatalogue("results");
+    installCatalog("results");
     start();
     EXPECT_EQ(report.str(), "");
     EXPECT_EQ(rows(copy(), "SELECT * FROM Lesezeichen ORDER BY Nr"), kUserBookmarks);
@@ -659,7 +659,7 @@ TEST_F(UserDirectory, ProgramRunsFromThePrivateDirectoryAfterAnUpgrade)
 {
     start();
     addUserBookmarks();
-    installCatalogue("results");
+    installCatalog("results");
     const std::string installedBytes = readBytes(installed / "vinalis2008.cdb");
     const platform::ProgramDirectory chosen = start();
     ASSERT_TRUE(chosen.isPrivate);

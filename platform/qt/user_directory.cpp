@@ -199,7 +199,7 @@ bool copyInto(const fs::path& source, TemporaryFile& target, std::string& error)
 
 bool writeStamp(const fs::path& folder, const Stamp& stamp, std::string& error)
 {
-    TemporaryFile file(folder, kCatalogueStampName);
+    TemporaryFile file(folder, kCatalogStampName);
     if (!file.valid()) {
         error = folder.string() + ": " + systemError();
         return false;
@@ -208,8 +208,8 @@ bool writeStamp(const fs::path& folder, const Stamp& stamp, std::string& error)
     text << "vinalis-katalog-1 " << stamp.size << ' ' << stamp.modified << ' ' << stamp.sha256 << '\n';
     const std::string bytes = text.str();
     if (::write(file.fd(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-        !file.renameOver(folder / kCatalogueStampName)) {
-        error = (folder / kCatalogueStampName).string() + ": " + systemError();
+        !file.renameOver(folder / kCatalogStampName)) {
+        error = (folder / kCatalogStampName).string() + ": " + systemError();
         return false;
     }
     return true;
@@ -315,7 +315,7 @@ bool carryBookmarks(const fs::path& target, const fs::path& source, std::string&
     }
     std::vector<std::string> counts;
     // A deferred transaction: it writes only the new file, and reads the
-    // old copy, whose write lock the caller holds (see updateCatalogue).
+    // old copy, whose write lock the caller holds (see updateCatalog).
     bool ok = db.exec("BEGIN") && db.exec("DELETE FROM main.Lesezeichen");
     if (ok && !oldColumns.empty())
         ok = db.exec("INSERT INTO main.Lesezeichen (" + list + ") SELECT " + list + " FROM bisher.Lesezeichen");
@@ -375,16 +375,16 @@ void linkGuide(const fs::path& installedGuide, const fs::path& link, std::ostrea
 constexpr int kGuardWaitMs = 5000;
 
 // Brings the user's copy of the catalogue up to date with the installed one.
-void updateCatalogue(const fs::path& installed, const fs::path& folder, const std::function<void()>& beforeReplace,
+void updateCatalog(const fs::path& installed, const fs::path& folder, const std::function<void()>& beforeReplace,
                      std::ostream& report)
 {
-    const fs::path copy = folder / kCatalogueFileName;
+    const fs::path copy = folder / kCatalogFileName;
     std::optional<Stamp> current = identity(installed);
     if (!current)
         return; // nothing installed: the user's copy, if any, goes on serving
     std::error_code error;
     const bool haveCopy = fs::exists(copy, error);
-    const std::optional<Stamp> recorded = readStamp(folder / kCatalogueStampName);
+    const std::optional<Stamp> recorded = readStamp(folder / kCatalogStampName);
     if (haveCopy && recorded && recorded->size == current->size && recorded->modified == current->modified)
         return;
     current->sha256 = sha256Of(installed);
@@ -400,7 +400,7 @@ void updateCatalogue(const fs::path& installed, const fs::path& folder, const st
         return;
     }
 
-    TemporaryFile fresh(folder, kCatalogueFileName);
+    TemporaryFile fresh(folder, kCatalogFileName);
     bool ok = fresh.valid();
     if (!ok)
         reason = folder.string() + ": " + systemError();
@@ -497,7 +497,7 @@ void removeStaleTemporaries(const fs::path& folder, std::ostream& report)
     std::vector<fs::path> stale;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (isOwnTemporary(name, kCatalogueFileName) || isOwnTemporary(name, kCatalogueStampName) ||
+        if (isOwnTemporary(name, kCatalogFileName) || isOwnTemporary(name, kCatalogStampName) ||
             name == std::string(kGuideFolderName) + ".tmp-link")
             stale.push_back(it->path());
     }
@@ -536,13 +536,13 @@ ProgramDirectory chooseProgramDirectory(const ProgramDirectoryRequest& request, 
 {
     const auto writable = request.writable ? request.writable : defaultWritable;
     const fs::path installed = request.installedDirectory;
-    const fs::path catalogue = installed / kCatalogueFileName;
+    const fs::path catalog = installed / kCatalogFileName;
     std::error_code error;
     // A folder the user may write runs in place, whatever its catalogue's
     // mode: its bookmarks are those of its own catalogue, always.
     if (writable(installed)) {
-        if (fs::exists(catalogue, error) && !writable(catalogue))
-            report << "vinalis: Verwendet wird der Katalog " << catalogue.string()
+        if (fs::exists(catalog, error) && !writable(catalog))
+            report << "vinalis: Verwendet wird der Katalog " << catalog.string()
                    << ", der im beschreibbaren Programmordner liegt, selbst aber schreibgeschützt ist: "
                       "seine Lesezeichen werden angezeigt, Änderungen lassen sich aber erst speichern, "
                       "wenn die Datei beschreibbar ist (chmod u+w).\n";
@@ -568,7 +568,7 @@ ProgramDirectory chooseProgramDirectory(const ProgramDirectoryRequest& request, 
     FolderLock lock(folder);
     removeStaleTemporaries(folder, report);
     linkGuide(installed / kGuideFolderName, folder / kGuideFolderName, report);
-    updateCatalogue(catalogue, folder, request.beforeReplace, report);
+    updateCatalog(catalog, folder, request.beforeReplace, report);
     return ProgramDirectory{folder, true};
 }
 

@@ -27,11 +27,11 @@
 
 namespace platform {
 
-// The file names in a program directory.
-inline constexpr char kCatalogueFileName[] = "vinalis2008.cdb";
+// The guide's folder in a program directory (the catalogue's file name is
+// kCatalogFileName, platform/files.h).
 inline constexpr char kGuideFolderName[] = "ratgeber";
 // Beside the user's copy: which installed catalogue it came from.
-inline constexpr char kCatalogueStampName[] = "vinalis2008.cdb.stamp";
+inline constexpr char kCatalogStampName[] = "vinalis2008.cdb.stamp";
 
 struct ProgramDirectoryRequest {
     // The folder of the executable: the installed catalogue and guide lie here.
@@ -61,7 +61,7 @@ std::filesystem::path defaultDataHome();
 // read). A folder whose name is not UTF-8 keeps its name.
 std::filesystem::path executableDirectory();
 
-// pathToText/textToPath, FileIdentity, fileIdentity and catalogueFileState:
+// pathToText/textToPath, FileIdentity, fileIdentity and catalogFileState:
 // platform/files.h.
 
 // Chooses the program directory and, for a private one, brings it up to

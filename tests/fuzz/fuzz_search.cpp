@@ -49,7 +49,7 @@ Text skeleton(const Text& statement)
     return out;
 }
 
-platform::Connection* catalogue()
+platform::Connection* catalog()
 {
     static platform::Connection* connection = [] {
         auto* c = new platform::Connection;
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     platform::Recordset rs;
     const platform::DbResult result =
-        rs.open(catalogue(), statement, platform::CursorType::Static, platform::LockType::ReadOnly);
+        rs.open(catalog(), statement, platform::CursorType::Static, platform::LockType::ReadOnly);
     const bool nothingChosen = statement.find(u"WHERE ()") != Text::npos;
     if (result == platform::DbResult::Fault || (result == platform::DbResult::Refused && !nothingChosen)) {
         std::fprintf(stderr, "fuzz_search: the engine did not run the statement (%d)\n", static_cast<int>(result));

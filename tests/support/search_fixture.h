@@ -34,15 +34,15 @@ inline std::filesystem::path searchProgramDirectory(const std::string& name, con
 
 // Installs a host, allocates the query buffer and opens the catalogue of
 // the program directory for one test; undoes all of it afterwards.
-class OpenCatalogue {
+class OpenCatalog {
 public:
-    OpenCatalogue(platform::Host& host, const std::filesystem::path& programDirectory)
+    OpenCatalog(platform::Host& host, const std::filesystem::path& programDirectory)
         : scope_(&host, platform::fromUtf8(programDirectory.string()))
     {
         catalogConnection->queryBuffer = new platform::Char[kQueryBufferChars]();
         opened = openCatalog(*catalogConnection);
     }
-    ~OpenCatalogue()
+    ~OpenCatalog()
     {
         closeCatalog(*catalogConnection);
         delete[] catalogConnection->queryBuffer;

@@ -64,7 +64,13 @@ for row in "${cases[@]}"; do
     [ "${geometry%%+*}" = "$expected" ] || fail "$screen: Fenster $geometry statt $expected"
   fi
   if [ -n "$id" ]; then
-    DISPLAY="$display" xprop -id "$id" _NET_WM_ICON | grep -q "Icon (" || fail "$screen: das Fenster hat kein Symbol"
+    # The icon is a property the program sets on its own time: wait for it.
+    icon=no
+    for _ in $(seq 100); do
+      DISPLAY="$display" xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -q "Icon (" && { icon=yes; break; }
+      sleep 0.1
+    done
+    [ "$icon" = yes ] || fail "$screen: das Fenster hat kein Symbol"
     # What the screen shows: the title bar's blue in the device's top rows,
     # the menu bar at its bottom; around the device the bezel's colour or,
     # on a phone, black below it.

@@ -200,11 +200,11 @@ int build(const std::string& source, const std::string& out)
     return 0;
 }
 
-int exportCatalogue(const std::string& catalogue, const std::string& out)
+int exportCatalog(const std::string& catalog, const std::string& out)
 {
     CatalogData data;
     std::string error;
-    if (!readCatalog(catalogue, data, error)) {
+    if (!readCatalog(catalog, data, error)) {
         return failure(error);
     }
     if (!writeSource(data, out, error)) {
@@ -272,7 +272,7 @@ int main(int argc, char** argv)
         return build(args[0], args[1]);
     }
     if (command == "export" && args.size() == 2) {
-        return exportCatalogue(args[0], args[1]);
+        return exportCatalog(args[0], args[1]);
     }
     if (command == "generate") {
         return generate(args);

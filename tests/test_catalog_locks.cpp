@@ -1,4 +1,4 @@
-// tests/test_catalogue_locks.cpp: the program while another process holds
+// tests/test_catalog_locks.cpp: the program while another process holds
 // the catalogue locked or replaces its file.
 //
 // The lock holder is a child process with its own SQLite connection. With
@@ -52,7 +52,7 @@ long long millisecondsSince(Clock::time_point start)
 // is killed.
 class ChildProcess {
 public:
-    ChildProcess(const fs::path& catalogue, const std::function<bool(sqlite3*, int ready)>& body)
+    ChildProcess(const fs::path& catalog, const std::function<bool(sqlite3*, int ready)>& body)
     {
         int ready[2];
         if (::pipe(ready) != 0)
@@ -61,7 +61,7 @@ public:
         if (pid_ == 0) {
             ::close(ready[0]);
             sqlite3* db = nullptr;
-            sqlite3_open_v2(catalogue.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
             if (!body(db, ready[1])) {
                 const char failed = 'F';
                 (void)!::write(ready[1], &failed, 1);
@@ -128,11 +128,11 @@ public:
 };
 
 // The rows of Lesezeichen, read with the plain API: "id:description:note;".
-std::string bookmarkRows(const fs::path& catalogue)
+std::string bookmarkRows(const fs::path& catalog)
 {
     std::string rows;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(catalogue.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT id_vinalis, Beschreibung, Notiz FROM Lesezeichen ORDER BY id_vinalis", -1,
                                &stmt, nullptr) == SQLITE_OK)
@@ -149,15 +149,15 @@ std::string bookmarkRows(const fs::path& catalogue)
     return rows;
 }
 
-class CatalogueUnderLock : public testing::Test {
+class CatalogUnderLock : public testing::Test {
 protected:
     void SetUp() override
     {
         createModuleObjects();
         const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
         programDir = testing_support::makeProgramDirectory("catalogue-locks-" + name, "");
-        catalogue = programDir / "vinalis2008.cdb";
-        ASSERT_TRUE(testing_support::buildCatalog("results", catalogue));
+        catalog = programDir / "vinalis2008.cdb";
+        ASSERT_TRUE(testing_support::buildCatalog("results", catalog));
         installHost(&host, fromUtf8(programDir.string()));
         catalogConnection->queryBuffer = buffer.data();
         beginUserAction();
@@ -188,7 +188,7 @@ protected:
 
     StepHost host;
     fs::path programDir;
-    fs::path catalogue;
+    fs::path catalog;
     std::array<Char, kQueryBufferChars> buffer{};
 };
 
@@ -198,12 +198,12 @@ protected:
 // stored description cannot be overwritten by the empty one the page
 // shows. Once the lock has ended and the entry has been shown again, the
 // page is the stored bookmark and a save keeps its description.
-TEST_F(CatalogueUnderLock, ASelectionWaitsOnceAndThePageRefusesWhatItCouldNotRead)
+TEST_F(CatalogUnderLock, ASelectionWaitsOnceAndThePageRefusesWhatItCouldNotRead)
 {
-    const std::string before = bookmarkRows(catalogue);
+    const std::string before = bookmarkRows(catalog);
     ASSERT_NE(before.find("1:Mein Riesling:Zum Spargel;"), std::string::npos);
     inBookmarkBrowser([&](Dialog* dialog) {
-        ChildProcess lock(catalogue, ChildProcess::holding("BEGIN EXCLUSIVE"));
+        ChildProcess lock(catalog, ChildProcess::holding("BEGIN EXCLUSIVE"));
         ASSERT_TRUE(lock.started());
         input::selectTab(item(dialog, 1002), kBookmarkPage);
 
@@ -244,12 +244,12 @@ TEST_F(CatalogueUnderLock, ASelectionWaitsOnceAndThePageRefusesWhatItCouldNotRea
         ASSERT_EQ(host.boxes.size(), 4u);
         EXPECT_EQ(host.boxes[3].first, "HINWEIS");
     });
-    EXPECT_NE(bookmarkRows(catalogue).find("1:Mein Riesling:Zum Spargel, neu;"), std::string::npos);
+    EXPECT_NE(bookmarkRows(catalog).find("1:Mein Riesling:Zum Spargel, neu;"), std::string::npos);
 }
 
 // Whatever makes a save fail, the box says that it could not be saved and
 // why, and the typed note stays on the page.
-TEST_F(CatalogueUnderLock, AFailedSaveSaysWhyAndKeepsTheTypedNote)
+TEST_F(CatalogUnderLock, AFailedSaveSaysWhyAndKeepsTheTypedNote)
 {
     struct Case {
         const char* name;
@@ -266,7 +266,7 @@ TEST_F(CatalogueUnderLock, AFailedSaveSaysWhyAndKeepsTheTypedNote)
          "benutzt. Bitte versuchen Sie es später noch einmal."},
         {"refused by the engine", nullptr, "SELECT RAISE(ABORT, 'nein')", "Das Lesezeichen konnte nicht gespeichert werden."},
     };
-    const std::string before = bookmarkRows(catalogue);
+    const std::string before = bookmarkRows(catalog);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host.boxes.clear();
@@ -276,7 +276,7 @@ TEST_F(CatalogueUnderLock, AFailedSaveSaysWhyAndKeepsTheTypedNote)
             input::type(item(dialog, 1065), u"getippt");
             std::unique_ptr<ChildProcess> lock;
             if (c.begin) {
-                lock = std::make_unique<ChildProcess>(catalogue, ChildProcess::holding(c.begin));
+                lock = std::make_unique<ChildProcess>(catalog, ChildProcess::holding(c.begin));
                 ASSERT_TRUE(lock->started());
             }
             if (c.trigger)
@@ -292,17 +292,17 @@ TEST_F(CatalogueUnderLock, AFailedSaveSaysWhyAndKeepsTheTypedNote)
             if (c.trigger)
                 executeStatement(*catalogConnection, u"DROP TRIGGER refuse");
         });
-        EXPECT_EQ(bookmarkRows(catalogue), before);
+        EXPECT_EQ(bookmarkRows(catalog), before);
     }
 }
 
 // A catalogue that another process holds exclusively while the program
 // starts is busy, not missing: it opens after one wait, and its queries
 // work once the lock has ended.
-TEST_F(CatalogueUnderLock, ABusyCatalogueOpensAtStartUp)
+TEST_F(CatalogUnderLock, ABusyCatalogueOpensAtStartUp)
 {
     closeCatalog(*catalogConnection);
-    ChildProcess lock(catalogue, ChildProcess::holding("BEGIN EXCLUSIVE"));
+    ChildProcess lock(catalog, ChildProcess::holding("BEGIN EXCLUSIVE"));
     ASSERT_TRUE(lock.started());
     beginUserAction();
     const auto start = Clock::now();
@@ -319,10 +319,10 @@ TEST_F(CatalogueUnderLock, ABusyCatalogueOpensAtStartUp)
 // Another instance of the program saves in a loop, each commit holding
 // the file for a while (a slow disk), while this one starts again and
 // again: every start opens the catalogue.
-TEST_F(CatalogueUnderLock, StartsWhileAnotherInstanceSavesInALoop)
+TEST_F(CatalogUnderLock, StartsWhileAnotherInstanceSavesInALoop)
 {
     closeCatalog(*catalogConnection);
-    ChildProcess saver(catalogue, [](sqlite3* db, int ready) {
+    ChildProcess saver(catalog, [](sqlite3* db, int ready) {
         const char started = 'L';
         if (::write(ready, &started, 1) != 1)
             return false;
@@ -351,7 +351,7 @@ TEST_F(CatalogueUnderLock, StartsWhileAnotherInstanceSavesInALoop)
 // while this one shows a bookmark with a typed note: the save or the
 // delete opens the new file and happens there; a file that is gone leaves
 // the page as it is and says that the program must be restarted.
-TEST_F(CatalogueUnderLock, AWriteFollowsAFileThatAnotherInstanceReplaced)
+TEST_F(CatalogUnderLock, AWriteFollowsAFileThatAnotherInstanceReplaced)
 {
     struct Case {
         const char* name;
@@ -371,10 +371,10 @@ TEST_F(CatalogueUnderLock, AWriteFollowsAFileThatAnotherInstanceReplaced)
          ""},
     };
     const fs::path pristine = programDir / "pristine.cdb";
-    fs::copy_file(catalogue, pristine);
+    fs::copy_file(catalog, pristine);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::copy_file(pristine, catalogue, fs::copy_options::overwrite_existing);
+        fs::copy_file(pristine, catalog, fs::copy_options::overwrite_existing);
         beginUserAction();
         ASSERT_TRUE(openCatalog(*catalogConnection));
         host.boxes.clear();
@@ -386,10 +386,10 @@ TEST_F(CatalogueUnderLock, AWriteFollowsAFileThatAnotherInstanceReplaced)
             const fs::path upgraded = programDir / "vinalis2008.cdb.tmp-upgrade";
             fs::copy_file(pristine, upgraded, fs::copy_options::overwrite_existing);
             if (c.remove) {
-                fs::remove(catalogue);
+                fs::remove(catalog);
                 fs::remove(upgraded);
             } else {
-                fs::rename(upgraded, catalogue);
+                fs::rename(upgraded, catalog);
             }
             host.yesNoAnswer = IDYES;
             input::tap(item(dialog, c.deleteIt ? 1067 : 1066)); // the box cleared: the question
@@ -401,7 +401,7 @@ TEST_F(CatalogueUnderLock, AWriteFollowsAFileThatAnotherInstanceReplaced)
             EXPECT_EQ(windowText(item(dialog, 1065)), c.deleteIt ? u"" : u"getippt");
         });
         if (!c.remove)
-            EXPECT_EQ(bookmarkRows(catalogue), c.rowsAfter);
+            EXPECT_EQ(bookmarkRows(catalog), c.rowsAfter);
         closeCatalog(*catalogConnection);
     }
 }
@@ -425,7 +425,7 @@ protected:
 // While a statement waits for another program's exclusive lock, the Qt
 // host keeps painting the window, handles no input meanwhile, and the
 // statement gives up after the bounded wait with the lock as its reason.
-TEST_F(CatalogueUnderLock, TheWindowIsPaintedWhileAStatementWaits)
+TEST_F(CatalogUnderLock, TheWindowIsPaintedWhileAStatementWaits)
 {
     closeCatalog(*catalogConnection);
     DeviceWindow window;
@@ -439,7 +439,7 @@ TEST_F(CatalogueUnderLock, TheWindowIsPaintedWhileAStatementWaits)
     while (!(window.windowHandle() && window.windowHandle()->isExposed()) && shown.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
 
-    ChildProcess lock(catalogue, ChildProcess::holding("BEGIN EXCLUSIVE"));
+    ChildProcess lock(catalog, ChildProcess::holding("BEGIN EXCLUSIVE"));
     ASSERT_TRUE(lock.started());
     PaintCounter counter;
     window.installEventFilter(&counter);
