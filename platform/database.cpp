@@ -301,9 +301,8 @@ Connection::~Connection()
     close();
 }
 
-DbResult Connection::open(const Text& path, OpenMode mode)
+DbResult Connection::open(const Text& path)
 {
-    (void)mode; // the one mode: read-write, or read-only where the file is
     close();
     if (path.empty()) {
         return DbResult::Fault;

@@ -27,8 +27,6 @@ struct sqlite3_stmt;
 
 namespace platform {
 
-enum class OpenMode { ReadWrite };
-
 // How an operation ended: done, refused by the engine (a statement it cannot
 // run: bad syntax, no such table, a constraint), or a fault of the database
 // itself (a corrupt file, an I/O error, not a database). Callers that recover
@@ -89,7 +87,7 @@ public:
     // when its header is that of an SQLite database: a lock is not a missing
     // catalogue, and the queries work once the lock ends. A connection that
     // is open is closed first.
-    DbResult open(const Text& path, OpenMode mode = OpenMode::ReadWrite);
+    DbResult open(const Text& path);
     void close();
     bool isOpen() const;
     // Whether the database has a table of that name (case ignored).
