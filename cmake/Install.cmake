@@ -38,20 +38,20 @@ target_compile_definitions(vinalis-catalog PRIVATE VINALIS_VERSION="${PROJECT_VE
 
 # --- the desktop's files ---------------------------------------------------------
 
-# The icons, made from the main menu's picture of the wine row.
+# The icons, drawn at each size from the paths of the main menu's picture of
+# the wine row (the picture generator's drawing, tools/pictures/).
 add_executable(vinalis-make-icons ${PROJECT_SOURCE_DIR}/packaging/make_icons.cpp)
-target_link_libraries(vinalis-make-icons PRIVATE Qt6::Gui)
+target_link_libraries(vinalis-make-icons PRIVATE vinalis_picture_kit)
 set(VINALIS_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(VINALIS_ICON_DIR ${CMAKE_BINARY_DIR}/packaging/icons)
-set(VINALIS_ICON_PICTURE ${PROJECT_SOURCE_DIR}/resources/bitmaps/108.png)
 set(VINALIS_ICONS)
 foreach(size IN LISTS VINALIS_ICON_SIZES)
   list(APPEND VINALIS_ICONS ${VINALIS_ICON_DIR}/${size}x${size}/apps/${VINALIS_APPLICATION_ID}.png)
 endforeach()
 add_custom_command(
   OUTPUT ${VINALIS_ICONS}
-  COMMAND vinalis-make-icons ${VINALIS_ICON_PICTURE} ${VINALIS_ICON_DIR} ${VINALIS_APPLICATION_ID}
-  DEPENDS vinalis-make-icons ${VINALIS_ICON_PICTURE}
+  COMMAND vinalis-make-icons ${VINALIS_ICON_DIR} ${VINALIS_APPLICATION_ID}
+  DEPENDS vinalis-make-icons
   COMMENT "Zeichne die Programmsymbole"
   VERBATIM)
 add_custom_target(vinalis-icons ALL DEPENDS ${VINALIS_ICONS})
