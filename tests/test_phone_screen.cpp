@@ -76,10 +76,18 @@ TEST(PhoneScreen, PortraitScreensUpToAPhonesWidthGetTheLargestWholeZoom)
     }
 }
 
+// One touch screen for the whole process: Qt keeps a registered device to
+// the end, and a static keeps it reachable there.
+QPointingDevice* touchScreenDevice()
+{
+    static QPointingDevice* const device = QTest::createTouchDevice();
+    return device;
+}
+
 // The window in the frame full screen, and a touch screen.
 class TouchScreen : public WindowTest {
 protected:
-    TouchScreen() : WindowTest(20), frame(window, 1), touch(QTest::createTouchDevice())
+    TouchScreen() : WindowTest(20), frame(window, 1), touch(touchScreenDevice())
     {
         received.clear();
         frame.showFullScreenZoomed();
