@@ -1,7 +1,9 @@
 // platform/database_internal.h: what the parts of the data-access layer
 // share behind platform/database.h: a statement's literals, cut out of its
 // text by the translation (database_statement.cpp) and bound as parameters
-// by the recordset (database.cpp).
+// by the recordset (database_recordset.cpp), and the prepared statements
+// that an open connection keeps for its recordsets
+// (database_connection.cpp).
 #pragma once
 
 #include "platform/types.h"
@@ -37,5 +39,14 @@ void orderInGerman(sqlite3* db, Text& sql);
 // copied: they must stay in place while the statement uses them. Returns an
 // SQLite result code.
 int bindLiterals(sqlite3_stmt* stmt, const std::vector<Literal>& literals);
+
+// A statement that the open connection db keeps with exactly the translated
+// text sql, taken out of its cache, or null.
+sqlite3_stmt* takeKeptStatement(sqlite3* db, const Text& sql);
+
+// Gives a statement that a recordset is done with back to its connection's
+// cache (the oldest kept one goes when the cache is full), or finalizes it
+// when its connection is closed.
+void keepStatement(sqlite3* db, Text sql, sqlite3_stmt* stmt);
 
 } // namespace platform::detail

@@ -16,6 +16,7 @@
 #include "results/bookmarks.h"
 #include "results/result_browser.h"
 #include "support/catalog_fixture.h"
+#include "support/paint_counter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,6 +42,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testing_support::PaintCounter;
 
 long long millisecondsSince(Clock::time_point start)
 {
@@ -163,14 +165,7 @@ protected:
         beginUserAction();
         ASSERT_TRUE(openCatalog(*catalogConnection));
     }
-    void TearDown() override
-    {
-        closeCatalog(*catalogConnection);
-        catalogConnection->queryBuffer = nullptr;
-        installHost(nullptr, u"/tmp/");
-        state().panelShown = false;
-        state().buttonShown = false;
-    }
+    void TearDown() override { testing_support::closeProgramCatalog(); }
     // The browser in bookmark mode, with step run in its modal loop.
     void inBookmarkBrowser(const std::function<void(Dialog*)>& step)
     {
@@ -407,20 +402,6 @@ TEST_F(CatalogUnderLock, AWriteFollowsAFileThatAnotherInstanceReplaced)
 }
 
 // --- the program's window while a statement waits -------------------------------
-
-// Paint events that reach the window.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // While a statement waits for another program's exclusive lock, the Qt
 // host keeps painting the window, handles no input meanwhile, and the

@@ -12,6 +12,7 @@
 #include "platform/qt_support.h"
 #include "platform/resources.h"
 #include "platform/surface.h"
+#include "support/received_messages.h"
 #include "support/screen_pixels.h"
 #include "support/window_steps.h"
 
@@ -36,14 +37,6 @@ namespace {
 
 using namespace platform;
 using namespace testing_support;
-
-struct Received {
-    Message message;
-    int id;
-    int code;
-    int x;
-    int y;
-};
 
 // What the dialog procedures of the window tests received.
 std::vector<Received> received;

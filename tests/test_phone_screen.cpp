@@ -9,6 +9,7 @@
 #include "platform/qt/device_window.h"
 #include "platform/qt/zoom_frame.h"
 #include "platform/resources.h"
+#include "support/received_messages.h"
 #include "support/window_steps.h"
 
 #include <QApplication>
@@ -25,13 +26,6 @@ namespace {
 using namespace platform;
 using namespace testing_support;
 
-struct Received {
-    Message message;
-    int id;
-    int code;
-    int x;
-    int y;
-};
 std::vector<Received> received;
 
 intptr_t recordingProc(Window* dialog, Message message, WParam first, LParam second)

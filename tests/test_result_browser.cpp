@@ -282,14 +282,7 @@ protected:
         catalogConnection->queryBuffer = buffer.data();
         ASSERT_TRUE(openCatalog(*catalogConnection));
     }
-    void TearDown() override
-    {
-        closeCatalog(*catalogConnection);
-        catalogConnection->queryBuffer = nullptr;
-        installHost(nullptr, u"/tmp/");
-        state().panelShown = false;
-        state().buttonShown = false;
-    }
+    void TearDown() override { testing_support::closeProgramCatalog(); }
     std::string table() { return bookmarkTableLine(catalogFile); }
 
     StepHost host;

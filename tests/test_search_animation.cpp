@@ -11,6 +11,7 @@
 #include "platform/resources.h"
 #include "platform/surface.h"
 #include "search/search_animation.h"
+#include "support/paint_counter.h"
 #include "support/search_fixture.h"
 #include "support/window_steps.h"
 
@@ -36,6 +37,7 @@ namespace {
 using namespace platform;
 using namespace std::chrono_literals;
 using testing_support::OpenCatalog;
+using testing_support::PaintCounter;
 using testing_support::StepRunner;
 using testing_support::StubHost;
 using testing_support::tapAt;
@@ -399,20 +401,6 @@ TEST(BusyTick, ALongStatementTicksTheHost)
     std::filesystem::remove_all(dir);
     EXPECT_GT(host.ticks, 10);
 }
-
-// Paint events that reach one widget.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // While a statement holds the user-interface thread no event loop runs: the
 // busy tick repaints the animation's picture at once, and only that, with

@@ -7,6 +7,8 @@
 //                        screen from the top dialog, the public functions
 //   control_views.cpp    what each kind of control is shown as: its widget's
 //                        creation and its refresh from the model, side by side
+//   control_list_views.cpp  the same for lists, trees and combo boxes
+//                        (control_views.h: what the two share)
 //   control_widgets.*    the widgets of our own that some controls use
 //   shell_parts.h        the shell's parts around and over the dialog:
 //     shell_bars.cpp       the title bar, the menu bar, the client area

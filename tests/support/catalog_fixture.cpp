@@ -2,6 +2,9 @@
 // directories for the tests, written with the plain SQLite C API.
 #include "support/catalog_fixture.h"
 
+#include "data/catalog_connection.h"
+#include "platform/host.h"
+
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -40,6 +43,15 @@ fs::path makeProgramDirectory(const std::string& name, const std::string& catalo
     if (!catalogName.empty() && !buildCatalog(catalogName, dir / "vinalis2008.cdb"))
         throw std::runtime_error("cannot build the test catalogue " + catalogName);
     return dir;
+}
+
+void closeProgramCatalog()
+{
+    closeCatalog(*catalogConnection);
+    catalogConnection->queryBuffer = nullptr;
+    platform::installHost(nullptr, u"/tmp/");
+    platform::state().panelShown = false;
+    platform::state().buttonShown = false;
 }
 
 } // namespace testing_support

@@ -20,4 +20,9 @@ bool buildCatalog(const std::string& sourceName, const std::filesystem::path& ou
 // empty, the catalogue built from tests/catalogs/catalogName.
 std::filesystem::path makeProgramDirectory(const std::string& name, const std::string& catalogName);
 
+// What a test that opened the program's catalogue with a host of its own
+// leaves behind, undone: closes the catalogue, takes back its query buffer
+// and the host, and hides the input panel and its button.
+void closeProgramCatalog();
+
 } // namespace testing_support
