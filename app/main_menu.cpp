@@ -32,13 +32,20 @@ struct MenuCommand {
 
 // What each row, picture, label and link opens.
 constexpr MenuCommand kCommands[] = {
-    {kSearchPicture, MenuAction::SearchForm},       {kSearchButton, MenuAction::SearchForm},
-    {kSearchLabel, MenuAction::SearchForm},         {kGrapesLabel, MenuAction::Grapes},
-    {kGrapesButton, MenuAction::Grapes},            {kGrapesPicture, MenuAction::Grapes},
-    {kTemperatureLabel, MenuAction::Temperature},   {kTemperatureButton, MenuAction::Temperature},
-    {kTemperaturePicture, MenuAction::Temperature}, {kBookmarksLabel, MenuAction::Bookmarks},
-    {kBookmarksButton, MenuAction::Bookmarks},      {kBookmarksPicture, MenuAction::Bookmarks},
-    {kImprintLink, MenuAction::Imprint},            {kHelpLink, MenuAction::Help},
+    {kSearchPicture, MenuAction::SearchForm},
+    {kSearchButton, MenuAction::SearchForm},
+    {kSearchLabel, MenuAction::SearchForm},
+    {kGrapesLabel, MenuAction::Grapes},
+    {kGrapesButton, MenuAction::Grapes},
+    {kGrapesPicture, MenuAction::Grapes},
+    {kTemperatureLabel, MenuAction::Temperature},
+    {kTemperatureButton, MenuAction::Temperature},
+    {kTemperaturePicture, MenuAction::Temperature},
+    {kBookmarksLabel, MenuAction::Bookmarks},
+    {kBookmarksButton, MenuAction::Bookmarks},
+    {kBookmarksPicture, MenuAction::Bookmarks},
+    {kImprintLink, MenuAction::Imprint},
+    {kHelpLink, MenuAction::Help},
     {kGuideLink, MenuAction::Guide},
 };
 
@@ -149,8 +156,7 @@ intptr_t onDrawItem(const DrawItem* item)
 {
     for (int id : kRowButtons)
         if (item->id == id) {
-            item->surface->rectangle(item->rect, Pen{Pen::Style::Null, kWhite, 0},
-                                     Brush{Brush::Style::Solid, kWhite});
+            item->surface->rectangle(item->rect, Pen{Pen::Style::Null, kWhite, 0}, Brush{Brush::Style::Solid, kWhite});
             return 1;
         }
     return 0;

@@ -9,8 +9,8 @@ using ProgramInstance = const void*;
 
 struct MainMenu {
     ProgramInstance instance = nullptr;
-    platform::Window* dialog = nullptr;    // the main menu's dialog; owner of every screen it opens
-    const platform::Font* rowFont = nullptr;    // bold font of the four row labels
+    platform::Window* dialog = nullptr; // the main menu's dialog; owner of every screen it opens
+    const platform::Font* rowFont = nullptr; // bold font of the four row labels
     const platform::Font* footerFont = nullptr; // font of the links in the bottom line
 };
 extern MainMenu* mainMenu; // made and released by app/modules.cpp

@@ -31,8 +31,8 @@ namespace fs = std::filesystem;
 struct Options {
     std::vector<int> sizes = {1000, 10000, 100000};
     bool quick = false; // one repetition, shortest time: a smoke run
-    fs::path tools;     // vinalis-catalog, vinalis-scenario, vinalis-gui-*: beside this program unless --tools
-    fs::path catalogs;  // the catalogue cache: ../bench-catalogs from this program unless --catalogs
+    fs::path tools; // vinalis-catalog, vinalis-scenario, vinalis-gui-*: beside this program unless --tools
+    fs::path catalogs; // the catalogue cache: ../bench-catalogs from this program unless --catalogs
 };
 extern Options options;
 

@@ -100,8 +100,8 @@ std::string tool(const char* name)
     return (options.tools / name).string();
 }
 
-int runProcess(const std::vector<std::string>& args, rusage* usage,
-               const std::vector<std::string>& extraEnvironment, const std::string& errorFile)
+int runProcess(const std::vector<std::string>& args, rusage* usage, const std::vector<std::string>& extraEnvironment,
+               const std::string& errorFile)
 {
     std::vector<char*> argv;
     for (const auto& a : args)

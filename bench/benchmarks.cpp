@@ -107,8 +107,7 @@ std::string floorStatement(const SearchCase& c)
     const std::string head = "SELECT * FROM vinalis WHERE ";
     const std::string tail = " ORDER BY STICHWORT";
     const std::string term = utf8(c.term);
-    if (std::string(c.name) == "keyword" || std::string(c.name) == "no_hits" ||
-        std::string(c.name) == "many_hits")
+    if (std::string(c.name) == "keyword" || std::string(c.name) == "no_hits" || std::string(c.name) == "many_hits")
         return head + "(Stichwort_Klein LIKE '%" + term + "%')" + tail;
     if (c.fullText) {
         Text scrambled = c.term;
@@ -118,8 +117,7 @@ std::string floorStatement(const SearchCase& c)
     }
     if (std::string(c.name) == "country_region_quality")
         return head + "((Land = 'D') AND (Regio_Lang LIKE '%" + utf8(chosenRegion) +
-               "%') AND (((Qualitaet1 = 2) OR (Qualitaet2 = 2)) OR ((Qualitaet1 = 6) OR (Qualitaet2 = 6))))" +
-               tail;
+               "%') AND (((Qualitaet1 = 2) OR (Qualitaet2 = 2)) OR ((Qualitaet1 = 6) OR (Qualitaet2 = 6))))" + tail;
     return head + "((Rot > 0) OR (Rose > 0)) AND ((Trocken > 0) OR (Suess > 0))" + tail;
 }
 
@@ -237,7 +235,8 @@ void registerSearch(int entries, const fs::path& file, PlainDb& plain, Window* t
         timed(benchmark::RegisterBenchmark(nameOf(std::string("floor/search/") + c.name, entries).c_str(),
                                            [floorSql, &plain](benchmark::State& state) {
                                                for (auto _ : state)
-                                                   benchmark::DoNotOptimize(stepAll(plain.db, floorSql, kListedColumns));
+                                                   benchmark::DoNotOptimize(
+                                                       stepAll(plain.db, floorSql, kListedColumns));
                                            }));
     }
     (void)file;
@@ -294,23 +293,20 @@ void registerEntryAndBookmarks(int entries, PlainDb& plain)
                                        }));
 
     const int bookmarked = ids[ids.size() / 2];
-    timed(benchmark::RegisterBenchmark(nameOf("bookmark_save_delete", entries).c_str(),
-                                       [bookmarked](benchmark::State& state) {
-                                           showEntry(bookmarked);
-                                           Window* dialog = resultBrowser->dialog;
-                                           for (auto _ : state) {
-                                               setWindowText(dialogItem(dialog, ids::result_browser::kDescriptionEdit),
-                                                             u"Für den Sommer");
-                                               setWindowText(dialogItem(dialog, ids::result_browser::kNoteEdit),
-                                                             u"Zwei Flaschen im Keller, eine für Gäste.");
-                                               setCheck(dialogItem(dialog, ids::result_browser::kBookmarkBox),
-                                                        Check::Checked);
-                                               saveBookmark();
-                                               setCheck(dialogItem(dialog, ids::result_browser::kBookmarkBox),
-                                                        Check::Unchecked);
-                                               toggleBookmark();
-                                           }
-                                       }));
+    timed(benchmark::RegisterBenchmark(
+        nameOf("bookmark_save_delete", entries).c_str(), [bookmarked](benchmark::State& state) {
+            showEntry(bookmarked);
+            Window* dialog = resultBrowser->dialog;
+            for (auto _ : state) {
+                setWindowText(dialogItem(dialog, ids::result_browser::kDescriptionEdit), u"Für den Sommer");
+                setWindowText(dialogItem(dialog, ids::result_browser::kNoteEdit),
+                              u"Zwei Flaschen im Keller, eine für Gäste.");
+                setCheck(dialogItem(dialog, ids::result_browser::kBookmarkBox), Check::Checked);
+                saveBookmark();
+                setCheck(dialogItem(dialog, ids::result_browser::kBookmarkBox), Check::Unchecked);
+                toggleBookmark();
+            }
+        }));
     timed(benchmark::RegisterBenchmark(
         nameOf("floor/bookmark_save_delete", entries).c_str(), [bookmarked, &plain](benchmark::State& state) {
             const std::string n = std::to_string(bookmarked);
@@ -413,16 +409,19 @@ void runSize(int entries, bool withFrames, Collector& reporter)
             Window* tree = dialogItem(browser, ids::result_browser::kTree);
             registerSearch(entries, dir / "vinalis2008.cdb", plain, tree);
             registerScan(entries, plain, texts);
-            peers::registerPeers(entries, dir / "vinalis2008.cdb", plain.db, peerCases(), [&](const peers::PeerCase& p) {
-                for (const SearchCase& c : kSearchCases)
-                    if (p.name == c.name) {
-                        applyCase(*searchForm, c);
-                        buildSearchQuery(*searchForm);
-                        startSearchTree(tree);
-                        int hits = 0;
-                        fillResultTree(*catalogConnection, tree, hits);
-                    }
-            }, notes, [](benchmark::internal::Benchmark* b) { return timed(b); });
+            peers::registerPeers(
+                entries, dir / "vinalis2008.cdb", plain.db, peerCases(),
+                [&](const peers::PeerCase& p) {
+                    for (const SearchCase& c : kSearchCases)
+                        if (p.name == c.name) {
+                            applyCase(*searchForm, c);
+                            buildSearchQuery(*searchForm);
+                            startSearchTree(tree);
+                            int hits = 0;
+                            fillResultTree(*catalogConnection, tree, hits);
+                        }
+                },
+                notes, [](benchmark::internal::Benchmark* b) { return timed(b); });
             registerEntryAndBookmarks(entries, plain);
             if (withFrames)
                 registerAnimationFrame(form);
@@ -480,16 +479,15 @@ void registerStartup(int entries)
     fs::create_hard_link(tool("vinalis-gui-start"), gui, error);
     if (error)
         fs::copy_file(tool("vinalis-gui-start"), gui, fs::copy_options::overwrite_existing, error);
-    auto b = benchmark::RegisterBenchmark(nameOf("startup/gui_first_frame", entries).c_str(),
-                                          [gui](benchmark::State& state) {
-                                              for (auto _ : state) {
-                                                  if (runProcess({gui.string()}, nullptr,
-                                                                 {"QT_QPA_PLATFORM=offscreen"}) != 0) {
-                                                      state.SkipWithError("vinalis-gui-start schlug fehl");
-                                                      break;
-                                                  }
-                                              }
-                                          });
+    auto b = benchmark::RegisterBenchmark(
+        nameOf("startup/gui_first_frame", entries).c_str(), [gui](benchmark::State& state) {
+            for (auto _ : state) {
+                if (runProcess({gui.string()}, nullptr, {"QT_QPA_PLATFORM=offscreen"}) != 0) {
+                    state.SkipWithError("vinalis-gui-start schlug fehl");
+                    break;
+                }
+            }
+        });
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(options.quick ? 1 : 3);
     if (!options.quick)
         b->Repetitions(3)->ReportAggregatesOnly(true);

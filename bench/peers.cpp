@@ -67,7 +67,8 @@ bool ensurePeerFile(const fs::path& catalog, const fs::path& peer, std::vector<s
         return true;
     sqlite3* db = nullptr;
     sqlite3_open(peer.c_str(), &db);
-    const std::string sql = "PRAGMA encoding = 'UTF-16le'; ATTACH '" + catalog.string() + "' AS c; BEGIN;"
+    const std::string sql = "PRAGMA encoding = 'UTF-16le'; ATTACH '" + catalog.string() +
+                            "' AS c; BEGIN;"
                             "CREATE VIRTUAL TABLE kr USING fts5(k, r, tokenize = 'trigram');"
                             "CREATE VIRTUAL TABLE tx USING fts5(t, tokenize = 'trigram case_sensitive 1');"
                             "INSERT INTO kr (rowid, k, r) SELECT ID, Stichwort_Klein, Regio_Lang FROM c.vinalis;"
@@ -136,8 +137,8 @@ struct ScanPeer {
         sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         platform::registerCatalogDialect(db);
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT ID, Stichwort_Klein, Text_Klein, Regio_Lang FROM vinalis ORDER BY STICHWORT",
-                           -1, &stmt, nullptr);
+        sqlite3_prepare_v2(db, "SELECT ID, Stichwort_Klein, Text_Klein, Regio_Lang FROM vinalis ORDER BY STICHWORT", -1,
+                           &stmt, nullptr);
         auto add = [&](int col, std::string& into, std::vector<size_t>& at, bool lower) {
             at.push_back(into.size());
             const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt, col));
@@ -267,7 +268,8 @@ void registerPeers(int entries, const fs::path& catalog, sqlite3*, const std::ve
         const bool trigram = c.term.size() >= 3;
         if (trigram) {
             const Answer a = fts->run(c);
-            note << "; fts5 " << a.count << (a.count == reference.count && a.first == reference.first ? " gleich" : " ABWEICHUNG");
+            note << "; fts5 " << a.count
+                 << (a.count == reference.count && a.first == reference.first ? " gleich" : " ABWEICHUNG");
             timed(benchmark::RegisterBenchmark(name("fts5", c, entries).c_str(), [fts, c](benchmark::State& state) {
                 for (auto _ : state)
                     benchmark::DoNotOptimize(fts->run(c).count);
@@ -276,7 +278,8 @@ void registerPeers(int entries, const fs::path& catalog, sqlite3*, const std::ve
             note << "; fts5 - (unter 3 Zeichen)";
         }
         const Answer s = scan->run(c);
-        note << "; scan " << s.count << (s.count == reference.count && s.first == reference.first ? " gleich" : " ABWEICHUNG");
+        note << "; scan " << s.count
+             << (s.count == reference.count && s.first == reference.first ? " gleich" : " ABWEICHUNG");
         notes.push_back(note.str());
         timed(benchmark::RegisterBenchmark(name("scan", c, entries).c_str(), [scan, c](benchmark::State& state) {
             for (auto _ : state)
@@ -298,7 +301,8 @@ std::string peerTable(const std::map<std::string, double>& medians, const std::v
     };
     std::ostringstream out;
     out << "\n| Suche | Einträge | Programm ms | vorher: reines SQLite ms | FTS5-Trigramm ms | Scan UTF-8 ms | "
-           "Programm / FTS5 | geschrieben Bytes | Ziel ≤ 30 ms (1M: 300) |\n|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
+           "Programm / FTS5 | geschrieben Bytes | Ziel ≤ 30 ms (1M: 300) "
+           "|\n|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
     for (const PeerCase& c : cases) {
         for (int entries : sizes) {
             const std::string n = std::to_string(entries);
@@ -313,7 +317,9 @@ std::string peerTable(const std::map<std::string, double>& medians, const std::v
                 out << "- | ";
             const auto written = writtenBySearch.find(c.name + "/" + n);
             out << (written == writtenBySearch.end() ? std::string("-") : std::to_string(written->second)) << " | "
-                << (own == medians.end() ? "-" : own->second <= (entries >= 1000000 ? 300 : 30) ? "ja" : "**nein**")
+                << (own == medians.end()                             ? "-"
+                    : own->second <= (entries >= 1000000 ? 300 : 30) ? "ja"
+                                                                     : "**nein**")
                 << " |\n";
         }
     }

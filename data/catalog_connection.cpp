@@ -22,7 +22,6 @@ using platform::DbResult;
 using platform::LockType;
 using platform::Text;
 
-
 namespace {
 
 // Made on first use, so that no order of static initialisation between the
@@ -53,8 +52,8 @@ constexpr const char16_t kEntryTableName[] = u"vinalis";
 // the three query operations; a failed open leaves it closed.
 bool openQuery(const Text& statement)
 {
-    const DbResult result = theRecordset().open(&theConnection(), statement, CursorType::Dynamic,
-                                                LockType::Optimistic, platform::kCommandUnknown);
+    const DbResult result = theRecordset().open(&theConnection(), statement, CursorType::Dynamic, LockType::Optimistic,
+                                                platform::kCommandUnknown);
     if (result != DbResult::Ok) {
         theRecordset().close();
         return false;

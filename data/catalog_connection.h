@@ -40,8 +40,7 @@ bool closeCatalog(CatalogConnection& catalog);
 // close a literal elsewhere: the buffer is emptied instead, which every query
 // operation refuses, and the result is false. Nothing is written when there
 // is no queryBuffer.
-bool putStatement(CatalogConnection& catalog, const platform::Text& statement,
-                  size_t limit = kQueryBufferChars);
+bool putStatement(CatalogConnection& catalog, const platform::Text& statement, size_t limit = kQueryBufferChars);
 // The statement now in queryBuffer, up to its terminator and never past the
 // buffer's end; empty when there is no buffer.
 platform::Text queryText(const CatalogConnection& catalog);
@@ -59,8 +58,7 @@ bool fetchFirstValue(CatalogConnection& catalog, platform::Char* destination, in
 // putStatement, then fetchFirstValue into value with that capacity. As with
 // fetchFirstValue, value keeps what it held (cut to the capacity) when the
 // statement finds no row or fails; false only when it could not be run.
-bool fetchValue(CatalogConnection& catalog, const platform::Text& statement, int capacity,
-                platform::Text& value);
+bool fetchValue(CatalogConnection& catalog, const platform::Text& statement, int capacity, platform::Text& value);
 // Runs queryBuffer and adds the first column of every row that is a text to
 // the combo box, in row order (a sorted box sorts them). Neither empties the
 // box first nor unscrambles. False when the statement failed, or when there

@@ -53,12 +53,12 @@ struct Table {
 // fetched and not used. The five named columns behind them are read by name
 // only; their positions here are the builder's choice.
 namespace entry {
-inline constexpr int kId = 0;              // integer key above 0
-inline constexpr int kListName = 1;        // clear text, first part of the result line; null: no line
-inline constexpr int kDescription = 2;     // scrambled text; null: no description
+inline constexpr int kId = 0; // integer key above 0
+inline constexpr int kListName = 1; // clear text, first part of the result line; null: no line
+inline constexpr int kDescription = 2; // scrambled text; null: no description
 inline constexpr int kUnused3 = 3;
-inline constexpr int kListSecondPart = 4;  // clear text after the comma; null: empty
-inline constexpr int kRed = 5;             // flags: 0 no, above 0 yes
+inline constexpr int kListSecondPart = 4; // clear text after the comma; null: empty
+inline constexpr int kRed = 5; // flags: 0 no, above 0 yes
 inline constexpr int kRose = 6;
 inline constexpr int kWhite = 7;
 inline constexpr int kBrown = 8;
@@ -66,21 +66,21 @@ inline constexpr int kDry = 9;
 inline constexpr int kMediumSweet = 10;
 inline constexpr int kSweet = 11;
 inline constexpr int kSparkling = 12;
-inline constexpr int kFirstVintage = 13;   // categories 0 to 14 at positions 13 to 27
+inline constexpr int kFirstVintage = 13; // categories 0 to 14 at positions 13 to 27
 inline constexpr int kLastVintage = 27;
-inline constexpr int kQuality1 = 28;       // lower quality code of the range
+inline constexpr int kQuality1 = 28; // lower quality code of the range
 inline constexpr int kUnused29 = 29;
-inline constexpr int kQuality2 = 30;       // upper quality code of the range
+inline constexpr int kQuality2 = 30; // upper quality code of the range
 inline constexpr int kUnused31 = 31;
 inline constexpr int kRemarkDrinkSoon = 32; // flag: "Baldiger Verbrauch empfohlen"
 inline constexpr int kRemarkNoVintage = 33; // flag: "Flasche ohne Jahresangabe"
 inline constexpr int kUnused34 = 34;
-inline constexpr int kLastFetched = 34;    // the last position read by position
-inline constexpr int kKeyword = 35;        // STICHWORT
-inline constexpr int kKeywordLower = 36;   // Stichwort_Klein
-inline constexpr int kTextLower = 37;      // Text_Klein
-inline constexpr int kRegion = 38;         // Regio_Lang
-inline constexpr int kCountry = 39;        // Land
+inline constexpr int kLastFetched = 34; // the last position read by position
+inline constexpr int kKeyword = 35; // STICHWORT
+inline constexpr int kKeywordLower = 36; // Stichwort_Klein
+inline constexpr int kTextLower = 37; // Text_Klein
+inline constexpr int kRegion = 38; // Regio_Lang
+inline constexpr int kCountry = 39; // Land
 inline constexpr int kColumnCount = 40;
 } // namespace entry
 
@@ -173,10 +173,8 @@ inline constexpr VintageCategory kVintageCategories[kVintageCategoryCount] = {
     {19, u"empfohlener Jahrgang+vorläufige Bewertung: ", "empfohlen_vorlaeufig"},
     {20, u"genussreifer Jahrgang+vorläufige Bewertung: ", "genussreif_vorlaeufig"},
     {21, u"2008 bevorzugt zu genießender Jahrgang+vorläufige Bewertung: ", "bevorzugt_vorlaeufig"},
-    {22, u"empfohlener Jahrgang+besonders gut ausgefallen+vorläufige Bewertung: ",
-     "empfohlen_besonders_vorlaeufig"},
-    {23, u"genussreifer Jahrgang+besonders gut ausgefallen+vorläufige Bewertung: ",
-     "genussreif_besonders_vorlaeufig"},
+    {22, u"empfohlener Jahrgang+besonders gut ausgefallen+vorläufige Bewertung: ", "empfohlen_besonders_vorlaeufig"},
+    {23, u"genussreifer Jahrgang+besonders gut ausgefallen+vorläufige Bewertung: ", "genussreif_besonders_vorlaeufig"},
     {24, u"2008 bevorzugt zu genießender Jahrgang+besonders gut ausgefallen+vorläufige Bewertung: ",
      "bevorzugt_besonders_vorlaeufig"},
     {25, u"normaler, guter Jahrgang: ", "normal"},
@@ -194,8 +192,8 @@ inline constexpr int kFirstGermanVintageCategory = 12;
 // digits of code mod 100 (98 -> "98", 100 -> "00", 105 -> "05"); a code of
 // 255 or more shows nothing.
 inline constexpr int kYearCodeBase = 1900;
-inline constexpr int kFirstYear = 1900;             // code 0
-inline constexpr int kLastYear = 2154;              // code 254, the last code shown
+inline constexpr int kFirstYear = 1900; // code 0
+inline constexpr int kLastYear = 2154; // code 254, the last code shown
 inline constexpr unsigned kFirstHiddenYearCode = 255;
 // The entry's vintage text builds one category's list in a work text of 104
 // characters: at most 34 two-digit years with their commas fit in it.
@@ -286,10 +284,10 @@ inline constexpr Column kRegionColumns[] = {
 // --- Lesezeichen: the bookmarks, read by position with "SELECT *" -------------
 
 namespace bookmark {
-inline constexpr int kKey = 0;         // integer key the program never names; the insert leaves it to the database
-inline constexpr int kEntryId = 1;     // id_vinalis, the entry's ID
+inline constexpr int kKey = 0; // integer key the program never names; the insert leaves it to the database
+inline constexpr int kEntryId = 1; // id_vinalis, the entry's ID
 inline constexpr int kDescription = 2; // Beschreibung, clear text
-inline constexpr int kNote = 3;        // Notiz, clear text, read by name only
+inline constexpr int kNote = 3; // Notiz, clear text, read by name only
 inline constexpr int kColumnCount = 4;
 } // namespace bookmark
 
@@ -323,17 +321,14 @@ inline constexpr int kGrapeTextShownChars = 2000;
 
 // --- the five tables, in the order the builder creates them --------------------------
 
-template <size_t N>
-constexpr Table makeTable(const Char* name, const Column (&columns)[N])
+template <size_t N> constexpr Table makeTable(const Char* name, const Column (&columns)[N])
 {
     return Table{name, columns, static_cast<int>(N)};
 }
 
 inline constexpr Table kTables[] = {
-    makeTable(kEntryTable, kEntryColumns),
-    makeTable(kCountryTable, kCountryColumns),
-    makeTable(kRegionTable, kRegionColumns),
-    makeTable(kBookmarkTable, kBookmarkColumns),
+    makeTable(kEntryTable, kEntryColumns),   makeTable(kCountryTable, kCountryColumns),
+    makeTable(kRegionTable, kRegionColumns), makeTable(kBookmarkTable, kBookmarkColumns),
     makeTable(kGrapeTable, kGrapeColumns),
 };
 

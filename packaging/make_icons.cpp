@@ -50,8 +50,7 @@ QImage icon(int size)
 
     // The drawing, as large as the tile's inner part allows, in the middle.
     const qreal inner = size - 2 * (edge + size * 0.06);
-    const qreal factor =
-        std::min(inner / pictures::kBottleAndGlassWidth, inner / pictures::kBottleAndGlassHeight);
+    const qreal factor = std::min(inner / pictures::kBottleAndGlassWidth, inner / pictures::kBottleAndGlassHeight);
     p.setClipPath(shape);
     // Starting on a whole pixel keeps the small icons' straight edges as
     // crisp as their size allows.

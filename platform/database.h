@@ -108,7 +108,7 @@ private:
     int findTable(const Text& name);
 
     sqlite3* db_ = nullptr;
-    std::filesystem::path path_;     // the file opened, absolute
+    std::filesystem::path path_; // the file opened, absolute
     std::optional<FileIdentity> identity_; // which file that was
 };
 
@@ -139,8 +139,8 @@ public:
     // first, an empty text and a literal that is never closed are Refused
     // and nothing of them runs. An error found while stepping to the first
     // row counts as the open's result (the recordset is then closed).
-    DbResult open(Connection* connection, const Text& statement, CursorType cursor,
-                  LockType lock, int options = kCommandUnknown);
+    DbResult open(Connection* connection, const Text& statement, CursorType cursor, LockType lock,
+                  int options = kCommandUnknown);
     void close();
     bool isOpen() const;
 

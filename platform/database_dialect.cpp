@@ -94,14 +94,14 @@ inline const Char* skipToCandidate(const Char* s, const Char* limit, Char a, Cha
 // A LIKE pattern made ready for matching: its code points lower-cased once,
 // cut at the stars into the runs of plain code points between them.
 struct LikePattern {
-    Text source;       // the pattern as given, to tell whether it changed
+    Text source; // the pattern as given, to tell whether it changed
     char32_t escape = 0;
     bool valid = true; // false: an escape with nothing after it (matches nothing)
     bool anyStar = false;
     bool leadingStar = false;
     bool trailingStar = false;
-    std::vector<char32_t> codePoints;                 // all runs, one after another
-    std::vector<std::pair<uint32_t, uint32_t>> runs;  // [begin, end) in codePoints
+    std::vector<char32_t> codePoints; // all runs, one after another
+    std::vector<std::pair<uint32_t, uint32_t>> runs; // [begin, end) in codePoints
 
     LikePattern(const Char* pattern, const Char* end, char32_t escapeCodePoint)
         : source(pattern, end), escape(escapeCodePoint)
@@ -286,8 +286,8 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 
 int germanCollation(void*, int leftBytes, const void* left, int rightBytes, const void* right)
 {
-    return germanCompare(static_cast<const Char*>(left), leftBytes / 2,
-                         static_cast<const Char*>(right), rightBytes / 2);
+    return germanCompare(static_cast<const Char*>(left), leftBytes / 2, static_cast<const Char*>(right),
+                         rightBytes / 2);
 }
 
 } // namespace
@@ -307,8 +307,7 @@ int registerCatalogDialect(sqlite3* db)
     // (an index on such a column would then be kept in one order and read
     // in another): ORDER BY on such a column sorts in German order because
     // the statement's translation names this collation (orderInGerman).
-    int rc = sqlite3_create_collation_v2(db, "german", SQLITE_UTF16_ALIGNED, nullptr,
-                                         germanCollation, nullptr);
+    int rc = sqlite3_create_collation_v2(db, "german", SQLITE_UTF16_ALIGNED, nullptr, germanCollation, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
     }

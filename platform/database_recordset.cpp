@@ -60,8 +60,7 @@ DbResult classify(int code)
 int prepare(sqlite3* db, const Text& sql, sqlite3_stmt** stmt, const void** tail)
 {
     *stmt = nullptr;
-    return sqlite3_prepare16_v2(db, sql.data(), static_cast<int>(sql.size() * sizeof(Char)), stmt,
-                                tail);
+    return sqlite3_prepare16_v2(db, sql.data(), static_cast<int>(sql.size() * sizeof(Char)), stmt, tail);
 }
 
 // The value at a column of the statement's current row: integers that fit
@@ -130,9 +129,9 @@ DbCause causeOf(sqlite3* db, int code)
 struct Recordset::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
-    Text sql;                   // the prepared statement's text, literals as parameters
+    Text sql; // the prepared statement's text, literals as parameters
     std::vector<Literal> literals; // the parameters' values, texts bound without copying
-    Text keptAs;                   // the cache's key for the statement; empty: finalized when closed
+    Text keptAs; // the cache's key for the statement; empty: finalized when closed
     CursorType cursor = CursorType::Dynamic;
     bool hasColumns = false;
     bool eof = true;
@@ -245,8 +244,7 @@ struct Recordset::Impl {
         // The line breaks keep a trailing comment of the statement from
         // swallowing the closing parenthesis.
         if (prepare(db, u"SELECT count(*) FROM (\n" + body + u"\n)", &counter, &tail) == SQLITE_OK &&
-            counter != nullptr && bindLiterals(counter, literals) == SQLITE_OK &&
-            sqlite3_step(counter) == SQLITE_ROW) {
+            counter != nullptr && bindLiterals(counter, literals) == SQLITE_OK && sqlite3_step(counter) == SQLITE_ROW) {
             const sqlite3_int64 rows = sqlite3_column_int64(counter, 0);
             sqlite3_finalize(counter);
             return rows > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rows);
@@ -303,8 +301,7 @@ Recordset::~Recordset()
     close();
 }
 
-DbResult Recordset::open(Connection* connection, const Text& given, CursorType cursor,
-                         LockType lock, int options)
+DbResult Recordset::open(Connection* connection, const Text& given, CursorType cursor, LockType lock, int options)
 {
     // The lock type and the options of the handheld's component have no
     // counterpart here: every statement may write, and the engine tells the

@@ -22,8 +22,8 @@ namespace {
 
 bool isIdentifierChar(Char c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-           c == u'_' || c == u'$' || c >= 0x80;
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' ||
+           c >= 0x80;
 }
 
 // Appends the parameter "?N" for the literal just collected.
@@ -48,8 +48,8 @@ size_t comparedNumberLength(const Text& statement, size_t i, const Text& sqlSoFa
         return 0;
     }
     size_t back = sqlSoFar.size();
-    while (back > 0 && (sqlSoFar[back - 1] == u' ' || sqlSoFar[back - 1] == u'\t' ||
-                        sqlSoFar[back - 1] == u'\r' || sqlSoFar[back - 1] == u'\n')) {
+    while (back > 0 && (sqlSoFar[back - 1] == u' ' || sqlSoFar[back - 1] == u'\t' || sqlSoFar[back - 1] == u'\r' ||
+                        sqlSoFar[back - 1] == u'\n')) {
         --back;
     }
     if (back == 0 || (sqlSoFar[back - 1] != u'=' && sqlSoFar[back - 1] != u'<' && sqlSoFar[back - 1] != u'>')) {
@@ -236,8 +236,8 @@ bool declaredNocase(sqlite3* db, const std::vector<std::string>& tables, const s
 {
     for (const std::string& table : tables) {
         const char* collation = nullptr;
-        if (sqlite3_table_column_metadata(db, nullptr, table.c_str(), column.c_str(), nullptr, &collation,
-                                          nullptr, nullptr, nullptr) == SQLITE_OK &&
+        if (sqlite3_table_column_metadata(db, nullptr, table.c_str(), column.c_str(), nullptr, &collation, nullptr,
+                                          nullptr, nullptr) == SQLITE_OK &&
             collation != nullptr && sqlite3_stricmp(collation, "NOCASE") == 0) {
             return true;
         }
@@ -298,10 +298,10 @@ void orderInGerman(sqlite3* db, Text& sql)
             int depth = 0;
             while (t < count) {
                 const Piece& piece = pieces[t];
-                if (depth == 0 && (isMark(sql, piece, u',') || isMark(sql, piece, u')') || isMark(sql, piece, u';') ||
-                                   isWord(sql, piece, "COLLATE") || isWord(sql, piece, "ASC") ||
-                                   isWord(sql, piece, "DESC") || isWord(sql, piece, "NULLS") ||
-                                   isWord(sql, piece, "LIMIT"))) {
+                if (depth == 0 &&
+                    (isMark(sql, piece, u',') || isMark(sql, piece, u')') || isMark(sql, piece, u';') ||
+                     isWord(sql, piece, "COLLATE") || isWord(sql, piece, "ASC") || isWord(sql, piece, "DESC") ||
+                     isWord(sql, piece, "NULLS") || isWord(sql, piece, "LIMIT"))) {
                     break;
                 }
                 depth += isMark(sql, piece, u'(') ? 1 : isMark(sql, piece, u')') ? -1 : 0;
@@ -309,7 +309,8 @@ void orderInGerman(sqlite3* db, Text& sql)
             }
             const size_t last = t; // one past the expression
             if (t < count && isWord(sql, pieces[t], "COLLATE")) {
-                if (t + 1 < count && isName(pieces[t + 1]) && sqlite3_stricmp(nameOf(sql, pieces[t + 1]).c_str(), "NOCASE") == 0) {
+                if (t + 1 < count && isName(pieces[t + 1]) &&
+                    sqlite3_stricmp(nameOf(sql, pieces[t + 1]).c_str(), "NOCASE") == 0) {
                     changes.push_back({pieces[t + 1].begin, pieces[t + 1].end - pieces[t + 1].begin, u"german"});
                 }
             } else if (last > first && isName(pieces[last - 1]) && sql[pieces[first].begin] != u'?') {
@@ -320,7 +321,8 @@ void orderInGerman(sqlite3* db, Text& sql)
                 if (parts == 3 || parts == 5) {
                     reference = true;
                     for (size_t k = first; k < last; ++k) {
-                        reference = reference && ((k - first) % 2 == 0 ? isName(pieces[k]) : isMark(sql, pieces[k], u'.'));
+                        reference =
+                            reference && ((k - first) % 2 == 0 ? isName(pieces[k]) : isMark(sql, pieces[k], u'.'));
                     }
                     if (reference) {
                         tables.insert(tables.begin(), nameOf(sql, pieces[last - 3]));

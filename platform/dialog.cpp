@@ -218,8 +218,8 @@ int messageBox(Window* owner, const Text& text, const Text& caption, uint32_t fl
 {
     PlatformState& s = state();
     Dialog* ownerDialog = owner && owner->is(ControlClass::Dialog) ? static_cast<Dialog*>(owner) : nullptr;
-    const int answer = s.host ? s.host->messageBox(ownerDialog, caption, text, flags)
-                              : ((flags & 0xF) == MB_YESNO ? IDNO : IDOK);
+    const int answer =
+        s.host ? s.host->messageBox(ownerDialog, caption, text, flags) : ((flags & 0xF) == MB_YESNO ? IDNO : IDOK);
     exposeTop();
     return answer;
 }

@@ -44,9 +44,9 @@ std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
 std::optional<FileIdentity> fileIdentity(int fd);
 
 enum class CatalogFile {
-    Same,     // the name still stands for the file that was opened
+    Same, // the name still stands for the file that was opened
     Replaced, // another file has taken the name: open it afresh
-    Missing,  // nothing (or nothing readable) has the name any more
+    Missing, // nothing (or nothing readable) has the name any more
 };
 // Whether the catalogue at path is still the file that was opened (whose
 // identity was taken when it was opened).

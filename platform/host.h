@@ -28,10 +28,22 @@ public:
     // Notices of what changed, for showing it.
     virtual void dialogCreated(Dialog* dialog) { (void)dialog; }
     virtual void dialogShown(Dialog* dialog) { (void)dialog; }
-    virtual void dialogDestroyed(Dialog* dialog, intptr_t result) { (void)dialog; (void)result; }
+    virtual void dialogDestroyed(Dialog* dialog, intptr_t result)
+    {
+        (void)dialog;
+        (void)result;
+    }
     virtual void windowChanged(Window* window) { (void)window; }
-    virtual void inputPanelChanged(bool panelShown, bool buttonShown) { (void)panelShown; (void)buttonShown; }
-    virtual void fullScreenChanged(Window* window, uint32_t flags) { (void)window; (void)flags; }
+    virtual void inputPanelChanged(bool panelShown, bool buttonShown)
+    {
+        (void)panelShown;
+        (void)buttonShown;
+    }
+    virtual void fullScreenChanged(Window* window, uint32_t flags)
+    {
+        (void)window;
+        (void)flags;
+    }
     virtual void debugLine(const Text& text) { (void)text; }
 
     // Starts the browser with one argument; true when it could be started.
@@ -71,10 +83,10 @@ struct TimerEntry {
 // The one platform state of the process.
 struct PlatformState {
     Host* host = nullptr;
-    Text programDirectory;          // with a trailing '/'
-    std::vector<Dialog*> stack;     // open dialogs, oldest first
-    bool panelShown = false;        // the input panel
-    bool buttonShown = false;       // its button in the menu bar
+    Text programDirectory; // with a trailing '/'
+    std::vector<Dialog*> stack; // open dialogs, oldest first
+    bool panelShown = false; // the input panel
+    bool buttonShown = false; // its button in the menu bar
     std::vector<TimerEntry> timers;
     uint64_t timerSequence = 0;
 };

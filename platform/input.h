@@ -71,7 +71,7 @@ struct DrawItem {
     int id = 0;
     Window* item = nullptr;
     Surface* surface = nullptr; // the dialog's surface
-    Rect rect;                  // the item's rectangle on that surface
+    Rect rect; // the item's rectangle on that surface
 };
 
 // Asks the dialog procedure to paint an owner-drawn button: WM_DRAWITEM,

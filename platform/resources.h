@@ -27,12 +27,12 @@ constexpr uint32_t TCS_RAGGEDRIGHT = 0x0800;
 
 // One control of a dialog template. The rectangle is in dialog units.
 struct ControlTemplate {
-    int id;                  // -1 for controls without id
+    int id; // -1 for controls without id
     ControlClass controlClass;
-    const char16_t* text;    // caption, or null
-    int bitmap;              // static picture's bitmap id, or 0
-    Rect rect;               // dialog units
-    uint32_t style;          // SS_*, BS_*, ES_*, CBS_*, WS_* styles that matter
+    const char16_t* text; // caption, or null
+    int bitmap; // static picture's bitmap id, or 0
+    Rect rect; // dialog units
+    uint32_t style; // SS_*, BS_*, ES_*, CBS_*, WS_* styles that matter
     Initially initially;
 };
 
@@ -41,7 +41,7 @@ struct DialogTemplate {
     const char16_t* title;
     const char16_t* fontFace;
     int fontPoints;
-    Rect rect;               // dialog units
+    Rect rect; // dialog units
     uint32_t style;
     std::span<const ControlTemplate> controls;
 };

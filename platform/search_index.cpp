@@ -260,7 +260,7 @@ struct LikeAt {
     bool found = false;
     bool negated = false;
     size_t literal = 0; // the pattern's token
-    size_t after = 0;   // the first token after it
+    size_t after = 0; // the first token after it
 };
 
 LikeAt likeAfter(const std::vector<Token>& tokens, size_t column)
@@ -410,8 +410,8 @@ IndexedLike indexedLike(const Text& s, const std::vector<Token>& tokens, size_t 
     const Text query = patternQuery(tokens[like.literal].value, !description);
     IndexedLike out;
     if (!query.empty()) {
-        out.candidates = u"SELECT rowid AS r FROM " + ascii(index) + u" WHERE " + ascii(index) + u" MATCH " +
-                         quoted(query);
+        out.candidates =
+            u"SELECT rowid AS r FROM " + ascii(index) + u" WHERE " + ascii(index) + u" MATCH " + quoted(query);
     }
     if (description) {
         // The description stands only in the entry table. The entries to
@@ -420,8 +420,8 @@ IndexedLike indexedLike(const Text& s, const std::vector<Token>& tokens, size_t 
         // one by one in headword order.
         Text entries = u"SELECT ID FROM vinalis WHERE ";
         if (!out.candidates.empty()) {
-            entries += u"ID IN (SELECT ort.ID FROM " + table + u" AS ort WHERE ort.rowid IN (" + out.candidates +
-                       u")) AND ";
+            entries +=
+                u"ID IN (SELECT ort.ID FROM " + table + u" AS ort WHERE ort.rowid IN (" + out.candidates + u")) AND ";
         }
         entries += u"like_exact(" + literal + u", Text_Klein)";
         out.comparison = u"(+" + table + u".ID IN (" + entries + u"))";
@@ -458,15 +458,9 @@ private:
         bool compound = false;
     };
 
-    static Text operand(const Part& p)
-    {
-        return p.compound ? u"SELECT r FROM (" + p.select + u")" : p.select;
-    }
+    static Text operand(const Part& p) { return p.compound ? u"SELECT r FROM (" + p.select + u")" : p.select; }
 
-    static Part join(const Part& a, const Part& b, const char16_t* op)
-    {
-        return {operand(a) + op + operand(b), true};
-    }
+    static Part join(const Part& a, const Part& b, const char16_t* op) { return {operand(a) + op + operand(b), true}; }
 
     Part anyOf(size_t& i)
     {
@@ -733,10 +727,10 @@ int registerFunctions(sqlite3* db)
 bool hasIndex(sqlite3* db)
 {
     sqlite3_stmt* stmt = nullptr;
-    const std::string sql = std::string("SELECT count(*) FROM sqlite_master WHERE name IN ('") + kOrderTable +
-                            "', '" + kKeywordIndex + "', '" + kTextIndex + "', '" + kRegionIndex + "', '" +
-                            kStateTable + "', '" + kChangeTriggers[0] + "', '" + kChangeTriggers[1] + "', '" +
-                            kChangeTriggers[2] + "') AND (SELECT count(*) FROM " + kStateTable +
+    const std::string sql = std::string("SELECT count(*) FROM sqlite_master WHERE name IN ('") + kOrderTable + "', '" +
+                            kKeywordIndex + "', '" + kTextIndex + "', '" + kRegionIndex + "', '" + kStateTable +
+                            "', '" + kChangeTriggers[0] + "', '" + kChangeTriggers[1] + "', '" + kChangeTriggers[2] +
+                            "') AND (SELECT count(*) FROM " + kStateTable +
                             " WHERE Tabelle = (SELECT sql FROM sqlite_master WHERE name = 'vinalis')) = 1";
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt); // no state table: no index

@@ -47,8 +47,8 @@ inline constexpr const char* kChangeTriggers[] = {"Suche_Neu", "Suche_Geaendert"
 // The columns of kOrderTable besides its rowid, in this order; the search
 // form's statement uses no other column but Text_Klein.
 inline constexpr const char* kOrderColumns[] = {
-    "ID",    "Stichwort_Klein", "Regio_Lang", "Land",    "Rot",        "Rose",       "Weiss",
-    "Braun", "Trocken",         "Lieblich",   "Suess",   "Schaeumend", "Qualitaet1", "Qualitaet2",
+    "ID",    "Stichwort_Klein", "Regio_Lang", "Land",  "Rot",        "Rose",       "Weiss",
+    "Braun", "Trocken",         "Lieblich",   "Suess", "Schaeumend", "Qualitaet1", "Qualitaet2",
 };
 
 // A text folded code point by code point the way the catalogue's LIKE folds

@@ -168,8 +168,7 @@ struct Surface::Impl {
     }
 };
 
-Surface::Surface(int width, int height, Color fill)
-    : impl_(std::make_unique<Impl>())
+Surface::Surface(int width, int height, Color fill) : impl_(std::make_unique<Impl>())
 {
     resize(width, height, fill);
 }
@@ -237,8 +236,8 @@ bool Surface::drawBitmap(int bitmapId, int x, int y, int srcX, int srcY, int wid
     // The part of the requested band that lies inside the bitmap ...
     const Rect source = intersect(Rect{srcX, srcY, width, height}, Rect{0, 0, bitmap.width(), bitmap.height()});
     // ... and the part of its destination that lies inside the surface.
-    const Rect target = intersect(Rect{x + source.x - srcX, y + source.y - srcY, source.width, source.height},
-                                  s.bounds());
+    const Rect target =
+        intersect(Rect{x + source.x - srcX, y + source.y - srcY, source.width, source.height}, s.bounds());
     if (!isEmpty(source) && !isEmpty(target)) {
         const int fromX = source.x + (target.x - (x + source.x - srcX));
         const int fromY = source.y + (target.y - (y + source.y - srcY));
@@ -330,8 +329,7 @@ Color Surface::pixel(int x, int y) const
     if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
         return Color{};
     const QRgb rgb = image.pixel(x, y);
-    return Color{static_cast<uint8_t>(qRed(rgb)), static_cast<uint8_t>(qGreen(rgb)),
-                 static_cast<uint8_t>(qBlue(rgb))};
+    return Color{static_cast<uint8_t>(qRed(rgb)), static_cast<uint8_t>(qGreen(rgb)), static_cast<uint8_t>(qBlue(rgb))};
 }
 
 QImage Surface::image() const

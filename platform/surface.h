@@ -58,8 +58,8 @@ public:
     // and DT_* flags: DT_CENTER centres every line, DT_WORDBREAK wraps at
     // blanks; "\r\n" and "\n" break lines; the text is clipped to box unless
     // DT_NOCLIP. Returns the height of the text drawn.
-    int drawText(const Text& text, const Rect& box, const Font* font, Color color,
-                 Background background, uint32_t flags);
+    int drawText(const Text& text, const Rect& box, const Font* font, Color color, Background background,
+                 uint32_t flags);
 
     Color pixel(int x, int y) const;
     // A copy of the picture, taken under the lock.

@@ -113,8 +113,7 @@ int germanCompare(const Char* a, int32_t aLength, const Char* b, int32_t bLength
 
 int germanCompare(const Text& a, const Text& b)
 {
-    return germanCompare(a.data(), static_cast<int32_t>(a.size()), b.data(),
-                         static_cast<int32_t>(b.size()));
+    return germanCompare(a.data(), static_cast<int32_t>(a.size()), b.data(), static_cast<int32_t>(b.size()));
 }
 
 } // namespace platform

@@ -27,8 +27,8 @@ std::string toUtf8(const Text& text)
     int32_t substitutions = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strToUTF8WithSub(result.data(), static_cast<int32_t>(result.size()), &written,
-                       reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
-                       0xFFFD, &substitutions, &status);
+                       reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), 0xFFFD,
+                       &substitutions, &status);
     if (U_FAILURE(status)) {
         return {};
     }
@@ -50,9 +50,8 @@ Text fromUtf8(const std::string& text)
     int32_t written = 0;
     int32_t substitutions = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(result.data()), static_cast<int32_t>(result.size()),
-                         &written, text.data(), static_cast<int32_t>(text.size()), 0xFFFD,
-                         &substitutions, &status);
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(result.data()), static_cast<int32_t>(result.size()), &written,
+                         text.data(), static_cast<int32_t>(text.size()), 0xFFFD, &substitutions, &status);
     if (U_FAILURE(status)) {
         return {};
     }

@@ -22,10 +22,7 @@ struct Rect {
     int y = 0;
     int width = 0;
     int height = 0;
-    bool contains(int px, int py) const
-    {
-        return px >= x && py >= y && px < x + width && py < y + height;
-    }
+    bool contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
 };
 
 // A colour as red, green and blue (0..255 each).
@@ -180,20 +177,31 @@ enum : uint32_t {
     DT_NOCLIP = 0x0100,
 };
 
-constexpr uint16_t lowWord(uintptr_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
-constexpr uint16_t highWord(uintptr_t value) { return static_cast<uint16_t>((value >> 16) & 0xFFFF); }
+constexpr uint16_t lowWord(uintptr_t value)
+{
+    return static_cast<uint16_t>(value & 0xFFFF);
+}
+constexpr uint16_t highWord(uintptr_t value)
+{
+    return static_cast<uint16_t>((value >> 16) & 0xFFFF);
+}
 constexpr WParam makeWParam(uint16_t low, uint16_t high)
 {
     return static_cast<WParam>(low) | (static_cast<WParam>(high) << 16);
 }
 constexpr LParam makeLParam(int16_t low, int16_t high)
 {
-    return static_cast<LParam>(static_cast<uint16_t>(low)) |
-           (static_cast<LParam>(static_cast<uint16_t>(high)) << 16);
+    return static_cast<LParam>(static_cast<uint16_t>(low)) | (static_cast<LParam>(static_cast<uint16_t>(high)) << 16);
 }
 // The signed x and y of a WM_MOUSEMOVE second parameter.
-constexpr int pointX(LParam value) { return static_cast<int16_t>(value & 0xFFFF); }
-constexpr int pointY(LParam value) { return static_cast<int16_t>((value >> 16) & 0xFFFF); }
+constexpr int pointX(LParam value)
+{
+    return static_cast<int16_t>(value & 0xFFFF);
+}
+constexpr int pointY(LParam value)
+{
+    return static_cast<int16_t>((value >> 16) & 0xFFFF);
+}
 
 // UTF-8 <-> 16-bit text. Ill-formed 16-bit input (a lone surrogate) becomes
 // U+FFFD in UTF-8; ill-formed UTF-8 becomes U+FFFD in 16-bit text.

@@ -24,15 +24,15 @@ using DialogProc = intptr_t (*)(Window* dialog, Message message, WParam first, L
 enum class ControlClass {
     Dialog,
     Static,
-    Button,     // push button or owner-drawn button (style BS_OWNERDRAW)
-    CheckBox,   // automatic check box
+    Button, // push button or owner-drawn button (style BS_OWNERDRAW)
+    CheckBox, // automatic check box
     Edit,
     ComboBox,
     ListBox,
     TreeView,
     TabControl,
     ScrollBar,
-    Shell,      // the shell's own windows: the input panel and its button
+    Shell, // the shell's own windows: the input panel and its button
 };
 
 // One item of a tree view; owned by its parent item or by the tree.
@@ -49,17 +49,17 @@ struct Window {
     int id = 0;
     uint32_t style = 0;
     Text text;
-    Rect rect;               // pixels, relative to the dialog's client area
+    Rect rect; // pixels, relative to the dialog's client area
     bool visible = true;
     bool enabled = true;
     Dialog* dialog = nullptr; // the dialog that holds this control (itself for a dialog)
     const Font* font = nullptr;
 
-    int bitmap = 0;          // static picture: resource id of the bitmap shown, 0 for none
+    int bitmap = 0; // static picture: resource id of the bitmap shown, 0 for none
     // static picture: its own drawing surface (controlSurface), shown in place
     // of the bitmap once it exists; null until then
     std::shared_ptr<Surface> pictureSurface;
-    bool checked = false;    // check box
+    bool checked = false; // check box
 
     // combo box and list box
     std::vector<Text> items;
@@ -92,9 +92,9 @@ struct Dialog : Window {
     std::vector<std::unique_ptr<Window>> controls; // template order
     bool ended = false;
     intptr_t result = 0;
-    bool shown = false;          // false while WM_INITDIALOG runs
-    bool fullScreen = false;     // set up as a full-screen dialog by initDialog()
-    uint32_t shellFlags = 0;     // flags given to initDialog()
+    bool shown = false; // false while WM_INITDIALOG runs
+    bool fullScreen = false; // set up as a full-screen dialog by initDialog()
+    uint32_t shellFlags = 0; // flags given to initDialog()
     std::unique_ptr<Surface> surface; // what the dialog procedure painted on the dialog itself
 };
 

@@ -7,8 +7,8 @@
 #include "platform/dialog.h"
 
 struct GrapeScreen {
-    platform::Window* dialog = nullptr;           // the open dialog; null while none is open
-    const platform::Font* titleFont = nullptr;    // Tahoma 20 px bold, for the title 1080; only while open
+    platform::Window* dialog = nullptr; // the open dialog; null while none is open
+    const platform::Font* titleFont = nullptr; // Tahoma 20 px bold, for the title 1080; only while open
 };
 extern GrapeScreen* grapeScreen; // made and released by app/modules.cpp
 

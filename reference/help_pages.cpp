@@ -78,11 +78,7 @@ constexpr const char16_t* kTemperatureRows[] = {
 static_assert(std::size(kTemperatureRows) == 22);
 
 constexpr const char16_t* kGrapesRows[] = {
-    u"Rebsorten",
-    u"Dieses Kapitel informiert Sie über die",
-    u"besten und beliebtesten Rebsorten.",
-    u" ",
-    u" ",
+    u"Rebsorten", u"Dieses Kapitel informiert Sie über die", u"besten und beliebtesten Rebsorten.", u" ", u" ",
 };
 static_assert(std::size(kGrapesRows) == 5);
 
@@ -202,8 +198,7 @@ constexpr PageContent kWinesPage{u"Hilfe für 'Weine von A - Z'", 20, kWinesRows
 // The dialog procedure that the four pages share; page is the page's
 // module object. A page neither re-asserts the full-screen state nor
 // touches the input panel.
-intptr_t helpPageProc(HelpPage* page, const PageContent& content, Window* dialog, Message message,
-                      WParam first)
+intptr_t helpPageProc(HelpPage* page, const PageContent& content, Window* dialog, Message message, WParam first)
 {
     page->dialog = dialog;
     switch (message) {

@@ -6,14 +6,14 @@
 #include "platform/dialog.h"
 
 struct HelpMenu {
-    platform::Window* dialog = nullptr;        // the open dialog; null while none is open
+    platform::Window* dialog = nullptr; // the open dialog; null while none is open
     const platform::Font* titleFont = nullptr; // Tahoma 20 px bold, for the title 1058; only while open
 };
 extern HelpMenu* helpMenu; // made and released by app/modules.cpp
 
 // One help page; the four pages share this shape.
 struct HelpPage {
-    platform::Window* dialog = nullptr;        // the open page; null while none is open
+    platform::Window* dialog = nullptr; // the open page; null while none is open
     const platform::Font* titleFont = nullptr; // Tahoma bold (20 px, 16 px on the temperature page); only while open
 };
 // The module objects of the four pages, made and released by app/modules.cpp.

@@ -6,7 +6,7 @@
 #include "platform/dialog.h"
 
 struct ImprintScreen {
-    platform::Window* dialog = nullptr;        // the open dialog; null while none is open
+    platform::Window* dialog = nullptr; // the open dialog; null while none is open
     const platform::Font* titleFont = nullptr; // Tahoma 20 px bold, for the title 1057; only while open
 };
 extern ImprintScreen* imprintScreen; // made and released by app/modules.cpp

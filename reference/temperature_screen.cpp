@@ -51,7 +51,7 @@ constexpr int kLastScrollStep = 18;
 // then fast, then slowly again; neighbouring steps differ by at most 7 px,
 // which the roll-up's erase bands (20 rows above, 10 below) rely on.
 constexpr int32_t scrollOffsets[kLastScrollStep + 1] = {-8, -7, -6, -4, -2, 1,  4,  8,  13, 19,
-                                                               25, 32, 39, 44, 47, 49, 50, 50, 50};
+                                                        25, 32, 39, 44, 47, 49, 50, 50, 50};
 
 // The wine list, in the order it is shown (not sorted), and the serving
 // temperature in degrees Celsius of each position, which becomes the level.
@@ -81,13 +81,12 @@ constexpr const char16_t* wineNames[kWineCount] = {
     u"Weißburgunder",
     u"Zinnfandel",
 };
-constexpr int32_t wineTemperatures[kWineCount] = {0,  13, 12, 17, 16, 14, 8,  15, 15, 8, 9,
-                                                         14, 9,  17, 12, 5,  8,  5,  8,  14, 15};
+constexpr int32_t wineTemperatures[kWineCount] = {0,  13, 12, 17, 16, 14, 8, 15, 15, 8, 9,
+                                                  14, 9,  17, 12, 5,  8,  5, 8,  14, 15};
 
 // The string-table id of the text of each level 0 to 18. Levels 4 to 6 share
 // one text; levels 0 to 3 show the instruction text (id 1).
-constexpr int levelTextIds[kLastScrollStep + 1] = {1, 1, 1, 1, 15, 15, 15, 3, 14, 4,
-                                                          13, 5, 12, 11, 6, 10, 7, 8, 9};
+constexpr int levelTextIds[kLastScrollStep + 1] = {1, 1, 1, 1, 15, 15, 15, 3, 14, 4, 13, 5, 12, 11, 6, 10, 7, 8, 9};
 
 // The pictures of the scroll, all 160 px wide, drawn at x = 75.
 constexpr int kUpperRoll = ids::bitmap::kUpperRoll;
@@ -313,8 +312,7 @@ void drawScroll()
     if (!surface)
         return;
     const ScrollGeometry g = scrollGeometry(temperatureScreen->step);
-    surface->drawBitmap(kParchment, kScrollLeft, g.parchmentTop, 0, g.parchmentFirstRow, kScrollWidth,
-                        g.parchmentRows);
+    surface->drawBitmap(kParchment, kScrollLeft, g.parchmentTop, 0, g.parchmentFirstRow, kScrollWidth, g.parchmentRows);
     surface->drawBitmap(kUpperRoll, kScrollLeft, g.upperRollTop);
     surface->drawBitmap(kLowerRoll, kScrollLeft, g.lowerRollTop);
 }

@@ -19,17 +19,17 @@
 // The module object of the screen, alive for the whole run; the fields are
 // those the dialog procedure and the two timer callbacks share.
 struct TemperatureScreen {
-    platform::Window* dialog = nullptr;        // the open dialog; null while none is open
+    platform::Window* dialog = nullptr; // the open dialog; null while none is open
     const platform::Font* titleFont = nullptr; // "Tahoma" 20 px bold, for the title 1055
     const platform::Font* scrollFont = nullptr; // "BethHand" 13 px bold, for the scroll text
-    const platform::Font* listFont = nullptr;  // "Tahoma" 11 px, for the wine list 1005
-    platform::Char* textBuffer = nullptr;      // the text drawn on the scroll; kTextBufferUnits units while open
-    int32_t stylusX = 0;                       // last recorded stylus position (0 to 65535)
+    const platform::Font* listFont = nullptr; // "Tahoma" 11 px, for the wine list 1005
+    platform::Char* textBuffer = nullptr; // the text drawn on the scroll; kTextBufferUnits units while open
+    int32_t stylusX = 0; // last recorded stylus position (0 to 65535)
     int32_t stylusY = 0;
-    int32_t step = 0;                          // animation step: 0 closed to 18 fully open
-    int32_t targetLevel = 0;                   // the level an unroll shows
-    int32_t shownLevel = 0;                    // the level a roll-up shows: the last completed unroll's
-    uint8_t ignoreNextMove = 0;                // when set, the next stylus move is dropped
+    int32_t step = 0; // animation step: 0 closed to 18 fully open
+    int32_t targetLevel = 0; // the level an unroll shows
+    int32_t shownLevel = 0; // the level a roll-up shows: the last completed unroll's
+    uint8_t ignoreNextMove = 0; // when set, the next stylus move is dropped
 };
 extern TemperatureScreen* temperatureScreen; // made and released by app/modules.cpp
 
@@ -46,14 +46,14 @@ int32_t levelFromY(int32_t y);
 // client area. The three pictures are drawn at x = 75 in their full width
 // of 160 px. A step outside 0 to 18 is taken as the nearest of them.
 struct ScrollGeometry {
-    int32_t offset = 0;           // t = scrollOffsets[step]
-    int parchmentTop = 0;         // where the parchment's band is drawn: 115 - t
-    int parchmentFirstRow = 0;    // its first row shown: 100 - 2t (the band ends with row 122)
-    int parchmentRows = 0;        // 23 + 2t
-    int upperRollTop = 0;         // 94 - t
-    int lowerRollTop = 0;         // 138 + t
-    int scrollBottom = 0;         // exclusive: 162 + t
-    platform::Rect textBox;       // left 90, top 120 - t, right 225, bottom 128 + t + t/10 (exclusive, truncated)
+    int32_t offset = 0; // t = scrollOffsets[step]
+    int parchmentTop = 0; // where the parchment's band is drawn: 115 - t
+    int parchmentFirstRow = 0; // its first row shown: 100 - 2t (the band ends with row 122)
+    int parchmentRows = 0; // 23 + 2t
+    int upperRollTop = 0; // 94 - t
+    int lowerRollTop = 0; // 138 + t
+    int scrollBottom = 0; // exclusive: 162 + t
+    platform::Rect textBox; // left 90, top 120 - t, right 225, bottom 128 + t + t/10 (exclusive, truncated)
 };
 ScrollGeometry scrollGeometry(int32_t step);
 

@@ -51,15 +51,15 @@ inline constexpr int kBookmarksPicture = 1053;
 // The result browser.
 namespace result_browser {
 inline constexpr int kTemplate = 109;
-inline constexpr int kTree = 1001;            // hits or bookmarks
-inline constexpr int kTabs = 1002;            // the three pages
-inline constexpr int kInfoView = 1034;        // the info text
-inline constexpr int kVintageView = 1035;     // the vintage text
-inline constexpr int kHeading = 1045;         // "country: region"
+inline constexpr int kTree = 1001; // hits or bookmarks
+inline constexpr int kTabs = 1002; // the three pages
+inline constexpr int kInfoView = 1034; // the info text
+inline constexpr int kVintageView = 1035; // the vintage text
+inline constexpr int kHeading = 1045; // "country: region"
 inline constexpr int kDescriptionEdit = 1064; // the bookmark's description
-inline constexpr int kNoteEdit = 1065;        // the bookmark's note
-inline constexpr int kSaveButton = 1066;      // "Speichern"
-inline constexpr int kBookmarkBox = 1067;     // "Lesezeichen setzen" / "Lesezeichen löschen"
+inline constexpr int kNoteEdit = 1065; // the bookmark's note
+inline constexpr int kSaveButton = 1066; // "Speichern"
+inline constexpr int kBookmarkBox = 1067; // "Lesezeichen setzen" / "Lesezeichen löschen"
 } // namespace result_browser
 
 // The search form.

@@ -23,18 +23,26 @@ struct StringEntry {
 
 // In ascending id order, German (Germany).
 constexpr StringEntry kStrings[] = {
-    {1, u"Tippen Sie auf die\n\reinzelnen Bereiche des\n\rThermometers und Ihnen\n\rwerden die entsprechenden\n\rWeine angezeigt.\n\rSie können auch einen\n\rWein aus der Liste\n\runterhalb auswählen."},
-    {3, u"Kühlschranktemperatur\n7'C-10'C\nFino Sherry, Tokaji Aszù,\n Trockener Weißwein,\n Champagner\n3'C-7'C\nSüße Weißweine,\n Schaumweine"},
-    {4, u"8'C-11'C\n\rRosé, Lambrusco\n\r\n\r7'C-10'C\n\rFino Sherry, Tokaji Aszù,\n\r Trockener Weißwein,\n\r Champagner"},
-    {5, u"Ideale Kellertemperatur\n\r11'C-13'C\n\rLeichte Rotweine,\n\r z.B. Beaujolais\n\r10'C-11'C\n\rSherry\n\r8'C-11'C\n\rRosé, Lambrusco"},
-    {6, u"14'C-16'C\n\rChianti, Zinfandel,\n\r Côtes du Rhône\n\r14'C-15'C\n\rBester weißer Burgunder,\n\r Port, Madeira\n\r13'C-14'C\n\rAlltagsrotweine"},
-    {7, u"16'C-18'C\n\rBeste Rotweine\n\rbesonders Bordeaux\n\r16'C-17'C\n\rRoter Burgunder\n\r14'C-16'C\n\rChianti, Zinfandel,\n\r Côtes du Rhône"},
+    {1, u"Tippen Sie auf die\n\reinzelnen Bereiche des\n\rThermometers und Ihnen\n\rwerden die entsprechenden\n\rWeine "
+        u"angezeigt.\n\rSie können auch einen\n\rWein aus der Liste\n\runterhalb auswählen."},
+    {3, u"Kühlschranktemperatur\n7'C-10'C\nFino Sherry, Tokaji Aszù,\n Trockener Weißwein,\n Champagner\n3'C-7'C\nSüße "
+        u"Weißweine,\n Schaumweine"},
+    {4, u"8'C-11'C\n\rRosé, Lambrusco\n\r\n\r7'C-10'C\n\rFino Sherry, Tokaji Aszù,\n\r Trockener Weißwein,\n\r "
+        u"Champagner"},
+    {5, u"Ideale Kellertemperatur\n\r11'C-13'C\n\rLeichte Rotweine,\n\r z.B. "
+        u"Beaujolais\n\r10'C-11'C\n\rSherry\n\r8'C-11'C\n\rRosé, Lambrusco"},
+    {6, u"14'C-16'C\n\rChianti, Zinfandel,\n\r Côtes du Rhône\n\r14'C-15'C\n\rBester weißer Burgunder,\n\r Port, "
+        u"Madeira\n\r13'C-14'C\n\rAlltagsrotweine"},
+    {7, u"16'C-18'C\n\rBeste Rotweine\n\rbesonders Bordeaux\n\r16'C-17'C\n\rRoter Burgunder\n\r14'C-16'C\n\rChianti, "
+        u"Zinfandel,\n\r Côtes du Rhône"},
     {8, u"16'C-18'C\nBeste Rotweine\nbesonders Bordeaux\n\n16'C-17'C\nRoter Burgunder"},
     {9, u"Zimmertemperatur\n\n16'C-18'C\nBeste Rotweine\nbesonders Bordeaux"},
-    {10, u"14'C-16'C\n\rChianti, Zinfandel,\n\r Côtes du Rhône\n\r\n\r14'C-15'C\n\rBester weißer Burgunder,\n\r Port, Madeira"},
+    {10, u"14'C-16'C\n\rChianti, Zinfandel,\n\r Côtes du Rhône\n\r\n\r14'C-15'C\n\rBester weißer Burgunder,\n\r Port, "
+         u"Madeira"},
     {11, u"13'C-14'C\n\rAlltagsrotweine\n\r\n\r11'C-13'C\n\rLeichte Rotweine,\n\r z.B. Beaujolais"},
     {12, u"11'C-13'C\n\rLeichte Rotweine,\n\r z.B. Beaujolais"},
-    {13, u"10'C-11'C\nSherry\n8'C-11'C\nRosé, Lambrusco\n7'C-10'C\nFino Sherry, Tokaji Aszù,\n\r Trockener Weißwein,\n\r Champagner"},
+    {13, u"10'C-11'C\nSherry\n8'C-11'C\nRosé, Lambrusco\n7'C-10'C\nFino Sherry, Tokaji Aszù,\n\r Trockener "
+         u"Weißwein,\n\r Champagner"},
     {14, u"8'C-11'C\nRosé, Lambrusco\n\r\n\r7'C-10'C\nFino Sherry,\n Tokaji Aszù,\n Trockener Weißwein,\n Champagner"},
     {15, u"3'C-7'C\nSüße Weißweine,\n Schaumweine"},
 };
@@ -54,8 +62,8 @@ static_assert(inIdOrder(), "the string table must stay in ascending id order");
 bool loadString(int stringId, Text& text)
 {
     const auto* end = std::end(kStrings);
-    const auto* found = std::lower_bound(std::begin(kStrings), end, stringId,
-                                         [](const StringEntry& e, int id) { return e.id < id; });
+    const auto* found =
+        std::lower_bound(std::begin(kStrings), end, stringId, [](const StringEntry& e, int id) { return e.id < id; });
     if (found == end || found->id != stringId) {
         // Like the platform's own call, a missing string leaves an empty text
         // behind rather than the previous content.

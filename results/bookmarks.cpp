@@ -130,8 +130,7 @@ WriteEnd writeOnCatalog(const std::function<bool(DbCause&)>& write, DbCause& cau
     CatalogConnection& catalog = *catalogConnection;
     auto reopen = [&] {
         const Connection* connection = catalogDatabase();
-        return connection != nullptr && connection->fileState() == CatalogFile::Replaced &&
-               openCatalog(catalog);
+        return connection != nullptr && connection->fileState() == CatalogFile::Replaced && openCatalog(catalog);
     };
     if (catalogReplaced() && !reopen()) {
         return WriteEnd::Restart;
@@ -174,8 +173,7 @@ bool fillBookmarkTree(CatalogConnection& catalog, Window* tree)
         const Value description = recordset->value(bookmark::kDescription);
         const Value id = recordset->value(bookmark::kEntryId);
         const Text text = description.kind == Value::Kind::Text ? description.text : Text();
-        treeInsertItem(tree, resultBrowser->bookmarkRootItem, text,
-                       id.kind == Value::Kind::Integer ? id.integer : 0);
+        treeInsertItem(tree, resultBrowser->bookmarkRootItem, text, id.kind == Value::Kind::Integer ? id.integer : 0);
     }
     recordset->close();
     return true;
@@ -254,14 +252,12 @@ void loadBookmarkState()
     const Text& id = resultBrowser->entryIdText;
 
     Text description;
-    bool read = fetchValue(catalog, u"select Beschreibung from Lesezeichen where id_vinalis = " + id,
-                           kReadBackChars, description);
+    bool read = fetchValue(catalog, u"select Beschreibung from Lesezeichen where id_vinalis = " + id, kReadBackChars,
+                           description);
     Text note;
-    read = fetchValue(catalog, u"select Notiz from Lesezeichen where id_vinalis = " + id, kReadBackChars, note) &&
-           read;
+    read = fetchValue(catalog, u"select Notiz from Lesezeichen where id_vinalis = " + id, kReadBackChars, note) && read;
     Text found;
-    read = fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + id, kIdChars, found) &&
-           read;
+    read = fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + id, kIdChars, found) && read;
     if (!read) {
         clearBookmarkPage();
         return;
@@ -304,8 +300,7 @@ bool writeBookmark(CatalogConnection& catalog, const Text& entryId, Text descrip
         return false;
     }
     Text found;
-    bool ok = fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + entryId,
-                         kIdChars, found);
+    bool ok = fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + entryId, kIdChars, found);
     if (!ok) {
         why = lastCatalogCause();
     }
@@ -404,8 +399,7 @@ void toggleBookmark()
     if (end != WriteEnd::Done) {
         // The row is still there, so the page shows it as before.
         setCheck(box, Check::Checked);
-        messageBox(dialog,
-                   end == WriteEnd::Restart ? Text(kReplacedDeleteText) : failureText(kDeleteFailedText, cause),
+        messageBox(dialog, end == WriteEnd::Restart ? Text(kReplacedDeleteText) : failureText(kDeleteFailedText, cause),
                    u"FEHLER", MB_OK | MB_ICONERROR);
         return;
     }

@@ -21,7 +21,7 @@
 using EntryRow = std::array<platform::Value, schema::entry::kLastFetched + 1>;
 
 struct EntryTexts {
-    platform::Text info;    // quality line, type line and description
+    platform::Text info; // quality line, type line and description
     platform::Text vintage; // the categories and remarks; "keine Angabe" when there is nothing
 };
 

@@ -29,8 +29,7 @@ namespace {
 // The most hits that the tree lists; the count of all hits is still told.
 constexpr int kMaxListedHits = 80;
 
-constexpr char16_t kNoHitsText[] =
-    u"Ihre Suche ergab 0 Ergebnistreffer. Bitte verändern Sie Ihre Suchkriterien.";
+constexpr char16_t kNoHitsText[] = u"Ihre Suche ergab 0 Ergebnistreffer. Bitte verändern Sie Ihre Suchkriterien.";
 constexpr char16_t kSearchModeBoxLabel[] = u"Lesezeichen setzen";
 
 // What each tab page shows and hides; the bookmark page shows "Speichern"
@@ -342,8 +341,8 @@ void showEntry(intptr_t entryId)
     // stays one literal of the statement, whatever it holds.
     Text country;
     check(fetchValue(catalog, u"select Land from vinalis where ID = " + id, 100, country));
-    check(fetchValue(catalog, u"select Bezeichnung from Land where Land = '" + withDoubledQuotes(country) + u"'",
-                     100, country));
+    check(fetchValue(catalog, u"select Bezeichnung from Land where Land = '" + withDoubledQuotes(country) + u"'", 100,
+                     country));
     Text region;
     check(fetchValue(catalog, u"select REGIO_LANG from vinalis where ID = " + id, 100, region));
     Text headword;

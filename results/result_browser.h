@@ -20,17 +20,17 @@ inline constexpr int kBookmarkPage = 2;
 // The module object of the result browser; it lives from start-up until the
 // main menu ends, and its texts are emptied each time the dialog opens.
 struct ResultBrowser {
-    platform::Window* dialog = nullptr;             // the open dialog; null while none is open
-    platform::TreeItem* redItem = nullptr;          // top-level "Rot" (search mode)
-    platform::TreeItem* whiteItem = nullptr;        // top-level "Weiß"
-    platform::TreeItem* roseItem = nullptr;         // top-level "Rosè"
-    platform::TreeItem* brownItem = nullptr;        // top-level "Braun"
-    platform::TreeItem* keywordItem = nullptr;      // top-level "Stichwort": entries without colour
+    platform::Window* dialog = nullptr; // the open dialog; null while none is open
+    platform::TreeItem* redItem = nullptr; // top-level "Rot" (search mode)
+    platform::TreeItem* whiteItem = nullptr; // top-level "Weiß"
+    platform::TreeItem* roseItem = nullptr; // top-level "Rosè"
+    platform::TreeItem* brownItem = nullptr; // top-level "Braun"
+    platform::TreeItem* keywordItem = nullptr; // top-level "Stichwort": entries without colour
     platform::TreeItem* bookmarkRootItem = nullptr; // top-level "Lesezeichen" (bookmark list)
-    const platform::Font* titleFont = nullptr;      // bold, 15 px, "Tahoma": heading and tree items
-    platform::Text headwordText;                    // the shown entry's headword (STICHWORT)
-    platform::Text entryIdText;                     // the shown entry's ID in decimal; empty: none shown
-    bool hasBookmark = false;                       // the shown entry counts as bookmarked
+    const platform::Font* titleFont = nullptr; // bold, 15 px, "Tahoma": heading and tree items
+    platform::Text headwordText; // the shown entry's headword (STICHWORT)
+    platform::Text entryIdText; // the shown entry's ID in decimal; empty: none shown
+    bool hasBookmark = false; // the shown entry counts as bookmarked
     // Every read of the bookmark page of the shown entry worked, so that the
     // page shows what the table holds; until then ticking, clearing and
     // saving are refused.

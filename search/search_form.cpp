@@ -47,8 +47,7 @@ constexpr std::array<Group, 3> kGroups = {{
      {kRedBox, kRoseBox, kWhiteBox, kBrownBox, kRedLabel, kRoseLabel, kWhiteLabel, kBrownLabel}},
     {kTastePanel,
      Color{255, 224, 192},
-     {kDryBox, kSweetBox, kMediumSweetBox, kSparklingBox, kDryLabel, kMediumSweetLabel, kSweetLabel,
-      kSparklingLabel}},
+     {kDryBox, kSweetBox, kMediumSweetBox, kSparklingBox, kDryLabel, kMediumSweetLabel, kSweetLabel, kSparklingLabel}},
     {kQualityPanel, Color{247, 251, 192}, {kQualityCaption, kQualityLabel, kOutstandingBox, kOutstandingLabel}},
 }};
 
@@ -167,8 +166,7 @@ intptr_t onDrawItem(const DrawItem* item)
     const Group* group = item ? groupOfPanel(item->id) : nullptr;
     if (!group)
         return 0;
-    item->surface->rectangle(item->rect, Pen{Pen::Style::Solid, kBlack, 1},
-                             Brush{Brush::Style::Solid, group->colour});
+    item->surface->rectangle(item->rect, Pen{Pen::Style::Solid, kBlack, 1}, Brush{Brush::Style::Solid, group->colour});
     return 1;
 }
 

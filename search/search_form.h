@@ -17,16 +17,16 @@ class Surface;
 }
 
 struct SearchForm {
-    platform::Window* dialog = nullptr;          // the open form; null while no form is open
-    const platform::Font* titleFont = nullptr;   // bold, 20 px, "Tahoma": the title 1000
-    const platform::Font* labelFont = nullptr;   // bold, 13 px, "Tahoma": labels and the button 1011
-    int16_t qualityClass = 0;                    // 0 "egal", 1-4 the quality classes
+    platform::Window* dialog = nullptr; // the open form; null while no form is open
+    const platform::Font* titleFont = nullptr; // bold, 20 px, "Tahoma": the title 1000
+    const platform::Font* labelFont = nullptr; // bold, 13 px, "Tahoma": labels and the button 1011
+    int16_t qualityClass = 0; // 0 "egal", 1-4 the quality classes
     // The screen that runs the statement and shows its hits: the result
     // browser's procedure, handed in when the module objects are made.
     platform::DialogProc resultScreen = nullptr;
-    std::thread animationThread;                 // the animation thread of the last search
-    std::atomic<int32_t> frameIndex{0};          // index 0-5 of the next animation frame
-    std::atomic<int32_t> stopAnimation{0};       // non-zero asks the animation thread to end
+    std::thread animationThread; // the animation thread of the last search
+    std::atomic<int32_t> frameIndex{0}; // index 0-5 of the next animation frame
+    std::atomic<int32_t> stopAnimation{0}; // non-zero asks the animation thread to end
 
     // The surface of the picture 1075 that the running animation draws on:
     // set before its thread starts, dropped after the thread has been joined,

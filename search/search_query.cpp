@@ -28,8 +28,8 @@ namespace {
 
 // Capacities of the builder's work texts, terminator included.
 constexpr size_t kCountryLookupChars = 200; // read limit of the country's name
-constexpr size_t kWorkTextChars = 150;     // read limit of the term and the region name
-constexpr size_t kLookupCopyChars = 200;   // how much of the lookup goes into queryBuffer
+constexpr size_t kWorkTextChars = 150; // read limit of the term and the region name
+constexpr size_t kLookupCopyChars = 200; // how much of the lookup goes into queryBuffer
 constexpr size_t kStatementChars = 2000;
 
 // The check boxes of a group: the box, the setting it gives and the
@@ -125,8 +125,8 @@ Text qualityCondition(int qualityClass, bool outstanding)
 // the form reads it, its single quotes doubled.
 Text countryLookupStatement(const Text& countryName)
 {
-    return u"SELECT Land FROM Land WHERE Bezeichnung = '" +
-           withDoubledQuotes(cut(countryName, kCountryLookupChars)) + u"'";
+    return u"SELECT Land FROM Land WHERE Bezeichnung = '" + withDoubledQuotes(cut(countryName, kCountryLookupChars)) +
+           u"'";
 }
 
 } // namespace

@@ -11,20 +11,20 @@
 // The settings of the search form that the statement is made from, as read
 // from its controls at the moment of the search.
 struct SearchSettings {
-    platform::Text country;     // text of the selected entry of 1013; empty when none is selected
-    bool red = false;           // 1015 "Rot"
-    bool rose = false;          // 1016 "Rosè"
-    bool white = false;         // 1017 "Weiß"
-    bool brown = false;         // 1018 "Braun"
-    bool dry = false;           // 1037 "Trocken"
-    bool sweet = false;         // 1038 "Süß"
-    bool mediumSweet = false;   // 1039 "Lieblich"
-    bool sparkling = false;     // 1040 "Schäumend"
-    platform::Text term;        // text of the term field 1012
-    bool fullText = false;      // 1078 "Volltextsuche aktivieren"
-    platform::Text region;      // text of the selected entry of 1014; empty when none is selected
-    int16_t qualityClass = 0;   // SearchForm.qualityClass: 0 "egal", 1-4 the classes
-    bool outstanding = false;   // 1022 "bes.gut"
+    platform::Text country; // text of the selected entry of 1013; empty when none is selected
+    bool red = false; // 1015 "Rot"
+    bool rose = false; // 1016 "Rosè"
+    bool white = false; // 1017 "Weiß"
+    bool brown = false; // 1018 "Braun"
+    bool dry = false; // 1037 "Trocken"
+    bool sweet = false; // 1038 "Süß"
+    bool mediumSweet = false; // 1039 "Lieblich"
+    bool sparkling = false; // 1040 "Schäumend"
+    platform::Text term; // text of the term field 1012
+    bool fullText = false; // 1078 "Volltextsuche aktivieren"
+    platform::Text region; // text of the selected entry of 1014; empty when none is selected
+    int16_t qualityClass = 0; // SearchForm.qualityClass: 0 "egal", 1-4 the classes
+    bool outstanding = false; // 1022 "bes.gut"
 };
 
 // How much of a country's code a lookup in Land reads, terminator included.

@@ -73,12 +73,23 @@ std::string quoted(const Text& text)
     std::string out = "\"";
     for (const char c : platform::toUtf8(text)) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
         }
     }
     return out + "\"";
@@ -121,7 +132,8 @@ TEST_P(BadInput, SearchTermOpensTheResultsWithoutAFault)
     const Nasty& nasty = GetParam();
     const fs::path dir = testing_support::makeProgramDirectory(std::string("bad-term-") + nasty.name, "results");
     std::string transcript;
-    const int status = play(dir, "tap 1007\ntype 1012 " + quoted(nasty.text) + "\ntap 1011\nexpect dialog 109\n", transcript);
+    const int status =
+        play(dir, "tap 1007\ntype 1012 " + quoted(nasty.text) + "\ntap 1011\nexpect dialog 109\n", transcript);
     EXPECT_EQ(status, 0) << transcript;
     EXPECT_EQ(transcript.find("\"event\":\"error\""), std::string::npos) << transcript;
     EXPECT_EQ(transcript.find("FEHLER"), std::string::npos) << transcript;
@@ -142,11 +154,11 @@ TEST_P(BadInput, BookmarkTextsComeBackAsTyped)
     const Text storedDescription = cut(nasty.text);
     const Text storedNote = cut(note);
     const std::string show = "tap 1011\ntree 1001 #0 #0\ntab 1002 2\n";
-    const std::string scenario = "tap 1007\ntap 1015\n" + show + "tap 1067\ntype 1064 " + quoted(nasty.text) +
-                                 "\ntype 1065 " + quoted(note) +
-                                 "\ntap 1066\nexpect box HINWEIS \"Das Lesezeichen wurde gespeichert.\"\nanswer ok\nok\n" +
-                                 show + "expect checked 1067\nexpect text 1064 " + quoted(storedDescription) +
-                                 "\nexpect text 1065 " + quoted(storedNote) + "\n";
+    const std::string scenario =
+        "tap 1007\ntap 1015\n" + show + "tap 1067\ntype 1064 " + quoted(nasty.text) + "\ntype 1065 " + quoted(note) +
+        "\ntap 1066\nexpect box HINWEIS \"Das Lesezeichen wurde gespeichert.\"\nanswer ok\nok\n" + show +
+        "expect checked 1067\nexpect text 1064 " + quoted(storedDescription) + "\nexpect text 1065 " +
+        quoted(storedNote) + "\n";
     std::string transcript;
     const int status = play(dir, scenario, transcript);
     EXPECT_EQ(status, 0) << transcript;
@@ -167,19 +179,19 @@ TEST(BadInputZero, ZeroCharacterIsRefusedAtTheEditAndTheSaveSucceeds)
         "expect box HINWEIS \"Das Zeichen U+0000 (Nullzeichen) kann nicht eingegeben werden; es wurde entfernt.\"\n"
         "answer ok\n";
     const std::string show = "tap 1011\ntree 1001 #0 #0\ntab 1002 2\n";
-    const std::string scenario = "tap 1007\ntap 1015\n" + show + "tap 1067\ntype 1064 " +
-                                 quoted(Text(u"Öl\0Wein", 7)) + "\n" + notice + "expect text 1064 ÖlWein\ntype 1065 " +
+    const std::string scenario = "tap 1007\ntap 1015\n" + show + "tap 1067\ntype 1064 " + quoted(Text(u"Öl\0Wein", 7)) +
+                                 "\n" + notice + "expect text 1064 ÖlWein\ntype 1065 " +
                                  quoted(Text(u"\0a\0\0b\0", 6)) + "\n" + notice +
                                  "expect text 1065 ab\ntap 1066\nexpect box HINWEIS \"Das Lesezeichen wurde "
-                                 "gespeichert.\"\nanswer ok\nok\n" + show +
-                                 "expect checked 1067\nexpect text 1064 ÖlWein\nexpect text 1065 ab\n";
+                                 "gespeichert.\"\nanswer ok\nok\n" +
+                                 show + "expect checked 1067\nexpect text 1064 ÖlWein\nexpect text 1065 ab\n";
     std::string transcript;
     const int status = play(dir, scenario, transcript);
     EXPECT_EQ(status, 0) << transcript;
     const auto rows = storedBookmarks(dir / "vinalis2008.cdb");
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
-                            [](const auto& row) { return row.first == u"ÖlWein" && row.second == u"ab"; }))
-        << transcript;
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const auto& row) {
+        return row.first == u"ÖlWein" && row.second == u"ab";
+    })) << transcript;
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadInput, testing::ValuesIn(nastyTexts()),

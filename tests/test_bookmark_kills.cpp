@@ -157,8 +157,8 @@ TEST(BookmarkKills, EveryKillLeavesASoundFileWithOldOrNewBookmarks)
         std::vector<Row> others;
         std::vector<Row> loopRows;
         for (const Row& r : rows) {
-            const bool known = std::any_of(untouched.begin(), untouched.end(),
-                                           [&](const Row& u) { return u.entry == r.entry; });
+            const bool known =
+                std::any_of(untouched.begin(), untouched.end(), [&](const Row& u) { return u.entry == r.entry; });
             (known ? others : loopRows).push_back(r);
         }
         EXPECT_EQ(others, untouched) << "round " << round;

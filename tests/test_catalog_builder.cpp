@@ -30,9 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 using platform::Text;
-using testing_support::uniqueDirectory;
 using testing_support::pathText;
 using testing_support::readBytes;
+using testing_support::uniqueDirectory;
 
 // --- running the tool -------------------------------------------------------------
 
@@ -209,8 +209,9 @@ std::vector<Text> firstColumn(platform::Connection& connection, const Text& stat
     }
     while (!recordset.isEof()) {
         const platform::Value value = recordset.value(0);
-        values.push_back(value.kind == platform::Value::Kind::Integer ? platform::fromUtf8(std::to_string(value.integer))
-                                                                       : value.text);
+        values.push_back(value.kind == platform::Value::Kind::Integer
+                             ? platform::fromUtf8(std::to_string(value.integer))
+                             : value.text);
         recordset.moveNext();
     }
     return values;
@@ -268,28 +269,41 @@ struct BadSource {
 const std::vector<BadSource>& badSources()
 {
     static const std::vector<BadSource> cases = {
-        {"unknown country code", [](Source& s) { entryWithId(s, 10)["Land"] = "X"; },
+        {"unknown country code",
+         [](Source& s) { entryWithId(s, 10)["Land"] = "X"; },
          {"weine/d.json", "Eintrag ID 10", "\"X\"", "unbekannt"}},
-        {"region missing from regionen/", [](Source& s) { entryWithId(s, 14)["Region"] = "Rheingau"; },
+        {"region missing from regionen/",
+         [](Source& s) { entryWithId(s, 14)["Region"] = "Rheingau"; },
          {"weine/d.json", "Eintrag ID 14", "\"Rheingau\"", "fehlt in regionen/"}},
-        {"region of another country", [](Source& s) { entryWithId(s, 10)["Region"] = "Wachau"; },
+        {"region of another country",
+         [](Source& s) { entryWithId(s, 10)["Region"] = "Wachau"; },
          {"weine/d.json", "Eintrag ID 10", "\"Wachau\"", "fehlt in regionen/"}},
-        {"quality code above 8", [](Source& s) { entryWithId(s, 10)["Qualitaet2"] = 9; },
+        {"quality code above 8",
+         [](Source& s) { entryWithId(s, 10)["Qualitaet2"] = 9; },
          {"weine/d.json", "Eintrag ID 10", "Qualitaet2", "0 und 8"}},
-        {"negative quality code", [](Source& s) { entryWithId(s, 11)["Qualitaet1"] = -1; },
+        {"negative quality code",
+         [](Source& s) { entryWithId(s, 11)["Qualitaet1"] = -1; },
          {"weine/a.json", "Eintrag ID 11", "Qualitaet1", "0 und 8"}},
-        {"year before 1900", [](Source& s) { entryWithId(s, 10)["Jahrgaenge"]["normal"] = {1998, 1899}; },
+        {"year before 1900",
+         [](Source& s) {
+             entryWithId(s, 10)["Jahrgaenge"]["normal"] = {1998, 1899};
+         },
          {"weine/d.json", "Eintrag ID 10", "1899", "vor 1901"}},
         // 1900 would be stored as code 0, which ends the vintage list.
-        {"year 1900", [](Source& s) { entryWithId(s, 12)["Jahrgaenge"]["kuehl"] = {1900}; },
+        {"year 1900",
+         [](Source& s) { entryWithId(s, 12)["Jahrgaenge"]["kuehl"] = {1900}; },
          {"weine/a.json", "Eintrag ID 12", "1900", "vor 1901"}},
-        {"year after 2154", [](Source& s) { entryWithId(s, 12)["Jahrgaenge"]["kuehl"] = {2155}; },
+        {"year after 2154",
+         [](Source& s) { entryWithId(s, 12)["Jahrgaenge"]["kuehl"] = {2155}; },
          {"weine/a.json", "Eintrag ID 12", "2155", "nach 2154"}},
-        {"flag 2", [](Source& s) { entryWithId(s, 14)["Rot"] = 2; },
+        {"flag 2",
+         [](Source& s) { entryWithId(s, 14)["Rot"] = 2; },
          {"weine/d.json", "Eintrag ID 14", "\"Rot\"", "0 oder 1"}},
-        {"remark flag 2", [](Source& s) { entryWithId(s, 12)["OhneJahresangabe"] = 2; },
+        {"remark flag 2",
+         [](Source& s) { entryWithId(s, 12)["OhneJahresangabe"] = 2; },
          {"weine/a.json", "Eintrag ID 12", "\"OhneJahresangabe\"", "0 oder 1"}},
-        {"flag given as true", [](Source& s) { entryWithId(s, 14)["Trocken"] = true; },
+        {"flag given as true",
+         [](Source& s) { entryWithId(s, 14)["Trocken"] = true; },
          {"weine/d.json", "Eintrag ID 14", "\"Trocken\"", "Wahrheitswert"}},
         {"duplicate ID in another file",
          [](Source& s) {
@@ -297,23 +311,32 @@ const std::vector<BadSource>& badSources()
              s["weine/a.json"].push_back(copy);
          },
          {"weine/d.json", "Eintrag ID 10", "doppelt", "weine/a.json"}},
-        {"required key missing", [](Source& s) { entryWithId(s, 14).erase("Stichwort"); },
+        {"required key missing",
+         [](Source& s) { entryWithId(s, 14).erase("Stichwort"); },
          {"weine/d.json", "Eintrag ID 14", "Pflichtfeld \"Stichwort\""}},
-        {"country of an entry missing", [](Source& s) { entryWithId(s, 11).erase("Land"); },
+        {"country of an entry missing",
+         [](Source& s) { entryWithId(s, 11).erase("Land"); },
          {"weine/a.json", "Eintrag ID 11", "Pflichtfeld \"Land\""}},
-        {"ID missing", [](Source& s) { s["weine/a.json"][1].erase("ID"); },
+        {"ID missing",
+         [](Source& s) { s["weine/a.json"][1].erase("ID"); },
          {"weine/a.json", "Eintrag 2", "Österreichischer Sekt", "Pflichtfeld \"ID\""}},
-        {"unknown key", [](Source& s) { entryWithId(s, 10)["Farbe"] = 1; },
+        {"unknown key",
+         [](Source& s) { entryWithId(s, 10)["Farbe"] = 1; },
          {"weine/d.json", "Eintrag ID 10", "unbekannter Schlüssel \"Farbe\""}},
-        {"unknown vintage category", [](Source& s) { entryWithId(s, 10)["Jahrgaenge"]["spaet"] = {2001}; },
+        {"unknown vintage category",
+         [](Source& s) { entryWithId(s, 10)["Jahrgaenge"]["spaet"] = {2001}; },
          {"weine/d.json", "Eintrag ID 10", "\"spaet\""}},
-        {"ID as a text", [](Source& s) { s["weine/d.json"][1]["ID"] = "14"; },
+        {"ID as a text",
+         [](Source& s) { s["weine/d.json"][1]["ID"] = "14"; },
          {"weine/d.json", "Eintrag ID \"14\"", "\"ID\"", "erwartet ganze Zahl, gefunden Text"}},
-        {"description as a number", [](Source& s) { entryWithId(s, 14)["Beschreibung"] = 5; },
+        {"description as a number",
+         [](Source& s) { entryWithId(s, 14)["Beschreibung"] = 5; },
          {"weine/d.json", "Eintrag ID 14", "\"Beschreibung\"", "falschen JSON-Typ"}},
-        {"a year as a text", [](Source& s) { entryWithId(s, 10)["Jahrgaenge"]["normal"] = {"1998"}; },
+        {"a year as a text",
+         [](Source& s) { entryWithId(s, 10)["Jahrgaenge"]["normal"] = {"1998"}; },
          {"weine/d.json", "Eintrag ID 10", "Jahrgaenge.normal", "falschen JSON-Typ"}},
-        {"a flag with a fraction", [](Source& s) { entryWithId(s, 10)["Weiss"] = 1.0; },
+        {"a flag with a fraction",
+         [](Source& s) { entryWithId(s, 10)["Weiss"] = 1.0; },
          {"weine/d.json", "Eintrag ID 10", "\"Weiss\"", "Kommazahl"}},
         {"more years than the vintage list holds",
          [](Source& s) {
@@ -324,27 +347,41 @@ const std::vector<BadSource>& badSources()
              entryWithId(s, 10)["Jahrgaenge"]["normal"] = years;
          },
          {"weine/d.json", "Eintrag ID 10", "Jahrgaenge.normal", "35 Jahre"}},
-        {"region with an unknown country", [](Source& s) { s["regionen/regionen.json"][3]["Land"] = "NL"; },
+        {"region with an unknown country",
+         [](Source& s) { s["regionen/regionen.json"][3]["Land"] = "NL"; },
          {"regionen/regionen.json", "Region ID_REGION 4", "\"NL\"", "unbekannt"}},
-        {"duplicate ID_REGION", [](Source& s) { s["regionen/regionen.json"][3]["ID_REGION"] = 2; },
+        {"duplicate ID_REGION",
+         [](Source& s) { s["regionen/regionen.json"][3]["ID_REGION"] = 2; },
          {"regionen/regionen.json", "Region ID_REGION 2", "(\"Marlborough\")", "doppelt"}},
         {"duplicate country code",
-         [](Source& s) { s["laender/laender.json"].push_back({{"Land", "D"}, {"Bezeichnung", "Dänemark"}}); },
+         [](Source& s) {
+             s["laender/laender.json"].push_back({{"Land", "D"}, {"Bezeichnung", "Dänemark"}});
+         },
          {"laender/laender.json", "Land \"D\"", "doppelt"}},
         {"country name too short to be chosen",
-         [](Source& s) { s["laender/laender.json"].push_back({{"Land", "L"}, {"Bezeichnung", "Lx"}}); },
+         [](Source& s) {
+             s["laender/laender.json"].push_back({{"Land", "L"}, {"Bezeichnung", "Lx"}});
+         },
          {"laender/laender.json", "Land \"L\"", "\"Lx\"", "kürzer als 3"}},
-        {"grape colour 3", [](Source& s) { s["rebsorten/rebsorten.json"][0]["Farbe"] = 3; },
+        {"grape colour 3",
+         [](Source& s) { s["rebsorten/rebsorten.json"][0]["Farbe"] = 3; },
          {"rebsorten/rebsorten.json", "Rebsorte ID_Rebsorte 2", "(\"Riesling\")", "\"Farbe\""}},
-        {"grape text missing", [](Source& s) { s["rebsorten/rebsorten.json"][1].erase("Text"); },
+        {"grape text missing",
+         [](Source& s) { s["rebsorten/rebsorten.json"][1].erase("Text"); },
          {"rebsorten/rebsorten.json", "Rebsorte ID_Rebsorte 1", "Pflichtfeld \"Text\""}},
-        {"bookmark of an unknown entry", [](Source& s) { s["lesezeichen/lesezeichen.json"][1]["id_vinalis"] = 99; },
+        {"bookmark of an unknown entry",
+         [](Source& s) { s["lesezeichen/lesezeichen.json"][1]["id_vinalis"] = 99; },
          {"lesezeichen/lesezeichen.json", "Lesezeichen Nr 2", "99"}},
-        {"two bookmarks of one entry", [](Source& s) { s["lesezeichen/lesezeichen.json"][1]["id_vinalis"] = 10; },
+        {"two bookmarks of one entry",
+         [](Source& s) { s["lesezeichen/lesezeichen.json"][1]["id_vinalis"] = 10; },
          {"lesezeichen/lesezeichen.json", "Lesezeichen Nr 2", "schon ein Lesezeichen"}},
-        {"a row that is no object", [](Source& s) { s["weine/a.json"].push_back(7); },
+        {"a row that is no object",
+         [](Source& s) { s["weine/a.json"].push_back(7); },
          {"weine/a.json", "Eintrag 3", "JSON-Objekt"}},
-        {"a file that is no array", [](Source& s) { s["laender/mehr.json"] = {{"Land", "F"}}; },
+        {"a file that is no array",
+         [](Source& s) {
+             s["laender/mehr.json"] = {{"Land", "F"}};
+         },
          {"laender/mehr.json", "JSON-Array"}},
     };
     return cases;
@@ -367,7 +404,8 @@ TEST_F(CatalogBuilder, RefusesEachFaultNamingFileAndEntryAndWritesNothing)
         RunResult result = tool({"build", (folder / "quelle").string(), fresh.string()});
         EXPECT_EQ(result.exitCode, 1);
         for (const auto& text : bad.mentioned) {
-            EXPECT_NE(result.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << result.output;
+            EXPECT_NE(result.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n"
+                                                                   << result.output;
         }
         EXPECT_TRUE(folderListing(folder / "out").empty());
 
@@ -391,15 +429,24 @@ TEST_F(CatalogBuilder, RefusesBrokenJsonAndDoubledKeysWithTheirFile)
         std::string text;
         std::vector<std::string> mentioned;
     } cases[] = {
-        {"weine/d.json", "[{\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": \"D\",}]", {"weine/d.json", "kein gültiges JSON"}},
-        {"weine/d.json", "[{\"ID\": 14, \"Stichwort\": \"A\", \"Land\": \"D\"},\n {\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": \"D\", \"Rot\": 1, \"Rot\": 0}]",
+        {"weine/d.json",
+         "[{\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": \"D\",}]",
+         {"weine/d.json", "kein gültiges JSON"}},
+        {"weine/d.json",
+         "[{\"ID\": 14, \"Stichwort\": \"A\", \"Land\": \"D\"},\n {\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": "
+         "\"D\", \"Rot\": 1, \"Rot\": 0}]",
          {"weine/d.json", "Eintrag ID 10", "\"Rot\" kommt doppelt vor"}},
-        {"weine/d.json", "[{\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": \"D\", \"Jahrgaenge\": {\"normal\": [2000], \"normal\": [2001]}}]",
+        {"weine/d.json",
+         "[{\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": \"D\", \"Jahrgaenge\": {\"normal\": [2000], \"normal\": "
+         "[2001]}}]",
          {"weine/d.json", "Eintrag ID 10", "\"normal\" kommt doppelt vor"}},
-        {"laender/laender.json", "[{\"Land\": \"D\", \"Bezeichnung\": \"Deutsch\xff\"}]", {"laender/laender.json", "kein gültiges JSON"}},
+        {"laender/laender.json",
+         "[{\"Land\": \"D\", \"Bezeichnung\": \"Deutsch\xff\"}]",
+         {"laender/laender.json", "kein gültiges JSON"}},
         // A number beyond the range of a double: the library throws
         // out_of_range rather than parse_error.
-        {"weine/d.json", "[{\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": \"D\", \"x\": 5e0000000291084}]",
+        {"weine/d.json",
+         "[{\"ID\": 10, \"Stichwort\": \"Riesling\", \"Land\": \"D\", \"x\": 5e0000000291084}]",
          {"weine/d.json", "kein gültiges JSON"}},
         // Deeper than any source needs.
         {"weine/d.json", std::string(100000, '[') + std::string(100000, ']'), {"weine/d.json"}},
@@ -411,7 +458,8 @@ TEST_F(CatalogBuilder, RefusesBrokenJsonAndDoubledKeysWithTheirFile)
         const RunResult result = tool({"build", source_.string(), out.string()});
         EXPECT_EQ(result.exitCode, 1);
         for (const auto& text : c.mentioned) {
-            EXPECT_NE(result.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n" << result.output;
+            EXPECT_NE(result.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n"
+                                                                   << result.output;
         }
         EXPECT_FALSE(fs::exists(out));
         // The refusal itself is valid UTF-8, whatever bytes the file held.
@@ -476,7 +524,8 @@ TEST_F(CatalogBuilder, PointsOutNamesThatSortApartFromTheirHeadword)
                                  "\"Bacharacher Hahn\""),
               std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find("HINWEIS: Eintrag ID 23: der Name \"Himmelreich\""), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("HINWEIS: Eintrag ID 23: der Name \"Himmelreich\""), std::string::npos)
+        << result.output;
     EXPECT_NE(result.output.find("nach \"riesling-hochgewächs\","), std::string::npos) << result.output;
     // Not the neighbours whose names are their headwords, nor a name that
     // sorts into its headword's place or differs only in case, nor an
@@ -506,7 +555,8 @@ TEST_F(CatalogBuilder, EntryRowsHaveThePositionsTheScreensRead)
     Text description = recordset.value(e::kDescription).text;
     EXPECT_EQ(description.find(u"Weißwein"), Text::npos) << "stored in clear";
     unscrambleText(description);
-    EXPECT_EQ(description, u"Ein leichter, rassiger Weißwein mit feiner Säure. Er duftet nach grünem Apfel und Pfirsich.");
+    EXPECT_EQ(description,
+              u"Ein leichter, rassiger Weißwein mit feiner Säure. Er duftet nach grünem Apfel und Pfirsich.");
     const int flags[] = {0, 0, 1, 0, 1, 0, 0, 0}; // Rot Rose Weiss Braun Trocken Lieblich Suess Schaeumend
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(recordset.value(e::kRed + i).integer, flags[i]) << "position " << e::kRed + i;
@@ -595,7 +645,8 @@ TEST_F(CatalogBuilder, SearchTermsFindLowerCaseAndScrambledCopies)
     auto keywordSearch = [&](const Text& typed) {
         Text term = platform::lowerCase(typed);
         doubleQuotes(term);
-        return firstColumn(connection, u"SELECT ID FROM vinalis WHERE (Stichwort_Klein LIKE '*" + term + u"*') ORDER by STICHWORT");
+        return firstColumn(connection,
+                           u"SELECT ID FROM vinalis WHERE (Stichwort_Klein LIKE '*" + term + u"*') ORDER by STICHWORT");
     };
     EXPECT_EQ(keywordSearch(u"RIESLING"), std::vector<Text>{u"10"});
     EXPECT_EQ(keywordSearch(u"ÖSTERREICH"), std::vector<Text>{u"12"});
@@ -676,7 +727,8 @@ TEST_F(CatalogBuilder, IndexOnANocaseColumnStaysSoundThroughTheProgramsSaves)
     catalog.queryBuffer = buffer.data();
     ASSERT_TRUE(openCatalog(catalog));
     // Ten saves whose descriptions sort apart in German order and in NOCASE.
-    const Text descriptions[] = {u"Öl", u"Zander", u"äpfel", u"Apfel", u"öl", u"Übermut", u"ÖL", u"Oel", u"Ähre", u"zwei"};
+    const Text descriptions[] = {u"Öl",      u"Zander", u"äpfel", u"Apfel", u"öl",
+                                 u"Übermut", u"ÖL",     u"Oel",   u"Ähre",  u"zwei"};
     int id = 100;
     for (const Text& description : descriptions) {
         SCOPED_TRACE(platform::toUtf8(description));
@@ -734,9 +786,9 @@ TEST_F(CatalogBuilder, BookmarksThatTheProgramWroteSurviveTheRoundTrip)
         for (const Text& statement : {Text(u"DELETE FROM Lesezeichen WHERE id_vinalis = 11"),
                                       Text(u"INSERT INTO Lesezeichen (id_vinalis, Beschreibung, Notiz) VALUES "
                                            u"('14', 'Zum Grillen', '\uFEFFMit ''Freunden''\r\nim Juli')")}) {
-            ASSERT_EQ(recordset.open(&connection, statement, platform::CursorType::Dynamic,
-                                     platform::LockType::Optimistic),
-                      platform::DbResult::Ok);
+            ASSERT_EQ(
+                recordset.open(&connection, statement, platform::CursorType::Dynamic, platform::LockType::Optimistic),
+                platform::DbResult::Ok);
         }
     }
     const fs::path exported = dir_ / "export";

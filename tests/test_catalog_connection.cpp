@@ -56,10 +56,7 @@ protected:
         catalog.queryBuffer = nullptr;
     }
 
-    static void useFolder(const fs::path& path)
-    {
-        platform::state().programDirectory = pathText(path) + u"/";
-    }
+    static void useFolder(const fs::path& path) { platform::state().programDirectory = pathText(path) + u"/"; }
 
     void setQuery(const Text& statement)
     {

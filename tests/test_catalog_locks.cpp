@@ -259,7 +259,8 @@ TEST_F(CatalogUnderLock, AFailedSaveSaysWhyAndKeepsTheTypedNote)
         {"locked exclusively", "BEGIN EXCLUSIVE", nullptr,
          "Das Lesezeichen konnte nicht gespeichert werden: Die Datenbank wird gerade von einem anderen Programm "
          "benutzt. Bitte versuchen Sie es später noch einmal."},
-        {"refused by the engine", nullptr, "SELECT RAISE(ABORT, 'nein')", "Das Lesezeichen konnte nicht gespeichert werden."},
+        {"refused by the engine", nullptr, "SELECT RAISE(ABORT, 'nein')",
+         "Das Lesezeichen konnte nicht gespeichert werden."},
     };
     const std::string before = bookmarkRows(catalog);
     for (const Case& c : cases) {
@@ -275,10 +276,10 @@ TEST_F(CatalogUnderLock, AFailedSaveSaysWhyAndKeepsTheTypedNote)
                 ASSERT_TRUE(lock->started());
             }
             if (c.trigger)
-                ASSERT_FALSE(executeStatement(*catalogConnection,
-                                              (u"CREATE TEMP TRIGGER refuse BEFORE INSERT ON Lesezeichen BEGIN " +
-                                               fromUtf8(c.trigger) + u"; END")
-                                                  .c_str()));
+                ASSERT_FALSE(executeStatement(
+                    *catalogConnection,
+                    (u"CREATE TEMP TRIGGER refuse BEFORE INSERT ON Lesezeichen BEGIN " + fromUtf8(c.trigger) + u"; END")
+                        .c_str()));
             input::tap(item(dialog, 1066));
             ASSERT_EQ(host.boxes.size(), 1u);
             EXPECT_EQ(host.boxes[0].first, "FEHLER");
@@ -350,10 +351,10 @@ TEST_F(CatalogUnderLock, AWriteFollowsAFileThatAnotherInstanceReplaced)
 {
     struct Case {
         const char* name;
-        bool remove;       // the file is gone instead of replaced
-        bool deleteIt;     // clear the box and delete instead of saving
+        bool remove; // the file is gone instead of replaced
+        bool deleteIt; // clear the box and delete instead of saving
         const char* caption;
-        const char* text;  // the one box's text
+        const char* text; // the one box's text
         const char* rowsAfter; // the rows of the file at the catalogue's name
     };
     const Case cases[] = {
@@ -425,15 +426,16 @@ TEST_F(CatalogUnderLock, TheWindowIsPaintedWhileAStatementWaits)
     PaintCounter counter;
     window.installEventFilter(&counter);
     bool inputHandled = false;
-    QMetaObject::invokeMethod(&window, [&] { inputHandled = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &window, [&] { inputHandled = true; }, Qt::QueuedConnection);
 
     beginUserAction();
     Recordset* recordset = catalogRecordset();
     ASSERT_NE(recordset, nullptr);
     const auto start = Clock::now();
-    EXPECT_EQ(recordset->open(catalogDatabase(), u"select count(*) from vinalis", CursorType::Dynamic,
-                              LockType::Optimistic),
-              DbResult::Refused);
+    EXPECT_EQ(
+        recordset->open(catalogDatabase(), u"select count(*) from vinalis", CursorType::Dynamic, LockType::Optimistic),
+        DbResult::Refused);
     const long long waited = millisecondsSince(start);
     EXPECT_EQ(recordset->openCause(), DbCause::Locked);
     window.removeEventFilter(&counter);
@@ -445,9 +447,9 @@ TEST_F(CatalogUnderLock, TheWindowIsPaintedWhileAStatementWaits)
 
     // The same action meets the lock again without waiting.
     const auto again = Clock::now();
-    EXPECT_EQ(recordset->open(catalogDatabase(), u"select count(*) from Land", CursorType::Dynamic,
-                              LockType::Optimistic),
-              DbResult::Refused);
+    EXPECT_EQ(
+        recordset->open(catalogDatabase(), u"select count(*) from Land", CursorType::Dynamic, LockType::Optimistic),
+        DbResult::Refused);
     EXPECT_LT(millisecondsSince(again), kLockWaitMs / 4);
     recordset->close();
     lock.stop();

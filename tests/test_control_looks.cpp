@@ -109,36 +109,36 @@ TEST_F(ControlLooks, OpenDropDownIsAsWideAsItsLongestEntryAndStaysOnTheScreen)
     // The grape screen's right-hand drop-down, narrower than its names.
     // (as many names as make the list scroll, which takes room from its rows)
     onInit = [&](Window* dialog) {
-        for (const Text& name : {Text(u"Dornfelder"), longName, Text(u"Lemberger"), Text(u"Merlot"),
-                                 Text(u"Nebbiolo"), Text(u"Pinot Noir"), Text(u"Sangiovese"), Text(u"Syrah"),
-                                 Text(u"Tempranillo"), Text(u"Trollinger"), Text(u"Zinfandel"), tooLong})
+        for (const Text& name : {Text(u"Dornfelder"), longName, Text(u"Lemberger"), Text(u"Merlot"), Text(u"Nebbiolo"),
+                                 Text(u"Pinot Noir"), Text(u"Sangiovese"), Text(u"Syrah"), Text(u"Tempranillo"),
+                                 Text(u"Trollinger"), Text(u"Zinfandel"), tooLong})
             listAddString(dialogItem(dialog, 1014), name);
     };
     show(128, {
-        [&] {
-            auto* combo = widgetAt<QComboBox>(&window, dialogItem(topDialog(), 1014)->rect);
-            ASSERT_NE(combo, nullptr);
-            combo->showPopup();
-        },
-        [&] {
-            auto* combo = widgetAt<QComboBox>(&window, dialogItem(topDialog(), 1014)->rect);
-            QAbstractItemView* list = combo->view();
-            QWidget* popup = list->window();
-            ASSERT_TRUE(popup->isVisible());
-            // The whole name fits its row.
-            const QRect row = list->visualRect(list->model()->index(1, 0));
-            const int needed = list->fontMetrics().horizontalAdvance(QString::fromStdU16String(longName));
-            EXPECT_GE(row.width(), needed);
-            // The list lies on the device screen, however long the longest
-            // name: its right edge moves left rather than off the screen.
-            const QRect onScreen(window.mapFromGlobal(popup->geometry().topLeft()), popup->size());
-            EXPECT_GE(onScreen.left(), 0);
-            EXPECT_LE(onScreen.right(), kScreenWidth - 1);
-            // A name wider than the screen is cut at its end, not in its middle.
-            EXPECT_EQ(list->textElideMode(), Qt::ElideRight);
-            combo->hidePopup();
-        },
-    });
+                  [&] {
+                      auto* combo = widgetAt<QComboBox>(&window, dialogItem(topDialog(), 1014)->rect);
+                      ASSERT_NE(combo, nullptr);
+                      combo->showPopup();
+                  },
+                  [&] {
+                      auto* combo = widgetAt<QComboBox>(&window, dialogItem(topDialog(), 1014)->rect);
+                      QAbstractItemView* list = combo->view();
+                      QWidget* popup = list->window();
+                      ASSERT_TRUE(popup->isVisible());
+                      // The whole name fits its row.
+                      const QRect row = list->visualRect(list->model()->index(1, 0));
+                      const int needed = list->fontMetrics().horizontalAdvance(QString::fromStdU16String(longName));
+                      EXPECT_GE(row.width(), needed);
+                      // The list lies on the device screen, however long the longest
+                      // name: its right edge moves left rather than off the screen.
+                      const QRect onScreen(window.mapFromGlobal(popup->geometry().topLeft()), popup->size());
+                      EXPECT_GE(onScreen.left(), 0);
+                      EXPECT_LE(onScreen.right(), kScreenWidth - 1);
+                      // A name wider than the screen is cut at its end, not in its middle.
+                      EXPECT_EQ(list->textElideMode(), Qt::ElideRight);
+                      combo->hidePopup();
+                  },
+              });
 }
 
 // --- scroll bars and list rows -------------------------------------------------
@@ -154,30 +154,33 @@ TEST_F(ControlLooks, ScrollBarThumbIsDarkerThanItsTrack)
 {
     onInit = fillImprint;
     show(132, {
-        [&] {
-            auto* list = widgetAt<QListWidget>(&window, dialogItem(topDialog(), 1046)->rect);
-            ASSERT_NE(list, nullptr);
-            QScrollBar* bar = list->verticalScrollBar();
-            ASSERT_TRUE(bar->isVisible());
-            const QImage image = bar->grab().toImage();
-            QStyleOptionSlider option;
-            option.initFrom(bar);
-            option.orientation = Qt::Vertical;
-            option.minimum = bar->minimum();
-            option.maximum = bar->maximum();
-            option.sliderPosition = bar->sliderPosition();
-            option.sliderValue = bar->value();
-            option.pageStep = bar->pageStep();
-            option.singleStep = bar->singleStep();
-            const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-            const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
-            ASSERT_FALSE(thumb.isEmpty());
-            ASSERT_LT(thumb.height(), groove.height());
-            const double thumbGray = meanGray(image, thumb.adjusted(2, 2, -2, -2));
-            const double trackGray = meanGray(image, groove.adjusted(2, 0, -2, 0), thumb.adjusted(0, -1, 0, 1));
-            EXPECT_LT(thumbGray + 15, trackGray) << "thumb " << thumbGray << ", track " << trackGray;
-        },
-    });
+                  [&] {
+                      auto* list = widgetAt<QListWidget>(&window, dialogItem(topDialog(), 1046)->rect);
+                      ASSERT_NE(list, nullptr);
+                      QScrollBar* bar = list->verticalScrollBar();
+                      ASSERT_TRUE(bar->isVisible());
+                      const QImage image = bar->grab().toImage();
+                      QStyleOptionSlider option;
+                      option.initFrom(bar);
+                      option.orientation = Qt::Vertical;
+                      option.minimum = bar->minimum();
+                      option.maximum = bar->maximum();
+                      option.sliderPosition = bar->sliderPosition();
+                      option.sliderValue = bar->value();
+                      option.pageStep = bar->pageStep();
+                      option.singleStep = bar->singleStep();
+                      const QRect thumb =
+                          bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+                      const QRect groove =
+                          bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+                      ASSERT_FALSE(thumb.isEmpty());
+                      ASSERT_LT(thumb.height(), groove.height());
+                      const double thumbGray = meanGray(image, thumb.adjusted(2, 2, -2, -2));
+                      const double trackGray =
+                          meanGray(image, groove.adjusted(2, 0, -2, 0), thumb.adjusted(0, -1, 0, 1));
+                      EXPECT_LT(thumbGray + 15, trackGray) << "thumb " << thumbGray << ", track " << trackGray;
+                  },
+              });
 }
 
 TEST_F(ControlLooks, TappedRowOfAListWithoutSelectionIsDrawnAsBefore)
@@ -185,18 +188,18 @@ TEST_F(ControlLooks, TappedRowOfAListWithoutSelectionIsDrawnAsBefore)
     onInit = fillImprint;
     QImage before;
     show(132, {
-        [&] {
-            auto* list = widgetAt<QListWidget>(&window, dialogItem(topDialog(), 1046)->rect);
-            ASSERT_NE(list, nullptr);
-            before = list->viewport()->grab().toImage();
-            tapAt(&window, screenPoint(dialogItem(topDialog(), 1046)->rect));
-        },
-        [&] {
-            auto* list = widgetAt<QListWidget>(&window, dialogItem(topDialog(), 1046)->rect);
-            EXPECT_TRUE(list->hasFocus());
-            EXPECT_EQ(list->viewport()->grab().toImage(), before);
-        },
-    });
+                  [&] {
+                      auto* list = widgetAt<QListWidget>(&window, dialogItem(topDialog(), 1046)->rect);
+                      ASSERT_NE(list, nullptr);
+                      before = list->viewport()->grab().toImage();
+                      tapAt(&window, screenPoint(dialogItem(topDialog(), 1046)->rect));
+                  },
+                  [&] {
+                      auto* list = widgetAt<QListWidget>(&window, dialogItem(topDialog(), 1046)->rect);
+                      EXPECT_TRUE(list->hasFocus());
+                      EXPECT_EQ(list->viewport()->grab().toImage(), before);
+                  },
+              });
 }
 
 TEST_F(ControlLooks, ListsShowWholeRowsUnlessTheirStyleKeepsTheirHeight)
@@ -209,21 +212,21 @@ TEST_F(ControlLooks, ListsShowWholeRowsUnlessTheirStyleKeepsTheirHeight)
         SCOPED_TRACE(c.templateId);
         onInit = fillImprint;
         show(c.templateId, {
-            [&] {
-                const Rect rect = dialogItem(topDialog(), 1046)->rect;
-                auto* list = widgetAt<QListWidget>(&window, rect);
-                ASSERT_NE(list, nullptr);
-                const int row = list->visualRect(list->model()->index(0, 0)).height();
-                ASSERT_GT(row, 0);
-                const int inside = list->viewport()->height();
-                if (c.whole) {
-                    EXPECT_EQ(inside % row, 0) << inside << " for rows of " << row;
-                    EXPECT_GT(list->height(), rect.height - row);
-                } else {
-                    EXPECT_EQ(list->height(), rect.height);
-                }
-            },
-        });
+                               [&] {
+                                   const Rect rect = dialogItem(topDialog(), 1046)->rect;
+                                   auto* list = widgetAt<QListWidget>(&window, rect);
+                                   ASSERT_NE(list, nullptr);
+                                   const int row = list->visualRect(list->model()->index(0, 0)).height();
+                                   ASSERT_GT(row, 0);
+                                   const int inside = list->viewport()->height();
+                                   if (c.whole) {
+                                       EXPECT_EQ(inside % row, 0) << inside << " for rows of " << row;
+                                       EXPECT_GT(list->height(), rect.height - row);
+                                   } else {
+                                       EXPECT_EQ(list->height(), rect.height);
+                                   }
+                               },
+                           });
     }
 }
 
@@ -242,40 +245,40 @@ TEST_F(ControlLooks, TreeDrawsDottedLinesToParentsAndSiblings)
         treeExpand(red, Expand::Expand);
     };
     show(109, {
-        [&] {
-            auto* tree = widgetAt<QTreeWidget>(&window, dialogItem(topDialog(), 1001)->rect);
-            ASSERT_NE(tree, nullptr);
-            const QImage image = tree->viewport()->grab().toImage();
-            const int indent = tree->indentation();
-            const QRect wine = tree->visualItemRect(tree->topLevelItem(0)->child(0));
-            const QRect closed = tree->visualItemRect(tree->topLevelItem(1));
-            auto inked = [&](int x, int top, int bottom) {
-                int n = 0;
-                for (int y = top; y <= bottom; ++y)
-                    if (gray(image.pixel(x, y)) < 200)
-                        ++n;
-                return n;
-            };
-            // Beside the first wine, the root's line goes on down to "Weiß",
-            // dotted: every other pixel.
-            const int rootLine = indent / 2;
-            const int rows = wine.height();
-            EXPECT_GE(inked(rootLine, wine.top(), wine.bottom()), rows / 2 - 1);
-            EXPECT_LE(inked(rootLine, wine.top(), wine.bottom()), rows / 2 + 1);
-            // The wine's own connector runs across to its text.
-            int across = 0;
-            for (int y = wine.top(); y <= wine.bottom(); ++y) {
-                int dots = 0;
-                for (int x = indent + indent / 2 + 1; x < 2 * indent; ++x)
-                    dots += gray(image.pixel(x, y)) < 200;
-                across = std::max(across, dots);
-            }
-            EXPECT_GE(across, indent / 4);
-            // The closed "Weiß" has a box with a plus: ink above and below
-            // its middle in the root's column.
-            EXPECT_GE(inked(rootLine, closed.center().y() - 3, closed.center().y() + 3), 5);
-        },
-    });
+                  [&] {
+                      auto* tree = widgetAt<QTreeWidget>(&window, dialogItem(topDialog(), 1001)->rect);
+                      ASSERT_NE(tree, nullptr);
+                      const QImage image = tree->viewport()->grab().toImage();
+                      const int indent = tree->indentation();
+                      const QRect wine = tree->visualItemRect(tree->topLevelItem(0)->child(0));
+                      const QRect closed = tree->visualItemRect(tree->topLevelItem(1));
+                      auto inked = [&](int x, int top, int bottom) {
+                          int n = 0;
+                          for (int y = top; y <= bottom; ++y)
+                              if (gray(image.pixel(x, y)) < 200)
+                                  ++n;
+                          return n;
+                      };
+                      // Beside the first wine, the root's line goes on down to "Weiß",
+                      // dotted: every other pixel.
+                      const int rootLine = indent / 2;
+                      const int rows = wine.height();
+                      EXPECT_GE(inked(rootLine, wine.top(), wine.bottom()), rows / 2 - 1);
+                      EXPECT_LE(inked(rootLine, wine.top(), wine.bottom()), rows / 2 + 1);
+                      // The wine's own connector runs across to its text.
+                      int across = 0;
+                      for (int y = wine.top(); y <= wine.bottom(); ++y) {
+                          int dots = 0;
+                          for (int x = indent + indent / 2 + 1; x < 2 * indent; ++x)
+                              dots += gray(image.pixel(x, y)) < 200;
+                          across = std::max(across, dots);
+                      }
+                      EXPECT_GE(across, indent / 4);
+                      // The closed "Weiß" has a box with a plus: ink above and below
+                      // its middle in the root's column.
+                      EXPECT_GE(inked(rootLine, closed.center().y() - 3, closed.center().y() + 3), 5);
+                  },
+              });
 }
 
 // --- characters beyond the text fonts --------------------------------------------
@@ -288,21 +291,21 @@ TEST_F(ControlLooks, EmojiInAnEditIsDrawnInColour)
         setWindowText(edit, u"Wein \U0001F377\U0001F347");
     };
     show(109, {
-        [&] {
-            auto* edit = widgetAt<QLineEdit>(&window, dialogItem(topDialog(), 1064)->rect);
-            ASSERT_NE(edit, nullptr);
-            const QImage image = edit->grab().toImage();
-            int coloured = 0;
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x) {
-                    const QColor c(image.pixel(x, y));
-                    coloured += c.saturation() > 120 && c.value() > 60;
-                }
-            // Not a box drawn in the text's black: the glass and the grapes
-            // in their colours.
-            EXPECT_GT(coloured, 20);
-        },
-    });
+                  [&] {
+                      auto* edit = widgetAt<QLineEdit>(&window, dialogItem(topDialog(), 1064)->rect);
+                      ASSERT_NE(edit, nullptr);
+                      const QImage image = edit->grab().toImage();
+                      int coloured = 0;
+                      for (int y = 0; y < image.height(); ++y)
+                          for (int x = 0; x < image.width(); ++x) {
+                              const QColor c(image.pixel(x, y));
+                              coloured += c.saturation() > 120 && c.value() > 60;
+                          }
+                      // Not a box drawn in the text's black: the glass and the grapes
+                      // in their colours.
+                      EXPECT_GT(coloured, 20);
+                  },
+              });
 }
 
 // --- text on the dialog, zoomed --------------------------------------------------
@@ -338,16 +341,16 @@ TEST_F(ControlLooks, HandwrittenTextOnTheDialogIsDrawnAtTheZoomedResolution)
     QImage zoomed;
     std::vector<Color> devicePixels;
     show(129, {
-        [&] { updateWindow(topDialog()); },
-        [&] {
-            zoomed = frame.grab().toImage().convertToFormat(QImage::Format_RGB32);
-            if (const char* dir = std::getenv("VINALIS_SHOTS_DIR"))
-                zoomed.save(QString::fromUtf8(dir) + QStringLiteral("/handwriting-zoom-2.png"));
-            Surface* surface = static_cast<Dialog*>(topDialog())->surface.get();
-            for (int x = box.x; x < box.x + box.width; ++x)
-                devicePixels.push_back(surface->pixel(x, box.y + 6));
-        },
-    });
+                  [&] { updateWindow(topDialog()); },
+                  [&] {
+                      zoomed = frame.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                      if (const char* dir = std::getenv("VINALIS_SHOTS_DIR"))
+                          zoomed.save(QString::fromUtf8(dir) + QStringLiteral("/handwriting-zoom-2.png"));
+                      Surface* surface = static_cast<Dialog*>(topDialog())->surface.get();
+                      for (int x = box.x; x < box.x + box.width; ++x)
+                          devicePixels.push_back(surface->pixel(x, box.y + 6));
+                  },
+              });
     deleteFont(hand);
     ASSERT_FALSE(zoomed.isNull());
     const QRect area(2 * (ZoomFrame::kBezel + box.x), 2 * (ZoomFrame::kBezel + kTitleBarHeight + box.y), 2 * box.width,

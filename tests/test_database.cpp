@@ -34,8 +34,8 @@ protected:
         RawDb db(file);
         db.exec("CREATE TABLE Land (Land TEXT, Bezeichnung TEXT COLLATE german)");
         db.exec("CREATE TABLE Werte (k INTEGER UNIQUE, s TEXT, plain TEXT)");
-        for (const char* name : {"Portugal", "Österreich", "Neuseeland", "Deutschland", "Ägypten",
-                                 "italien", "Zypern"}) {
+        for (const char* name :
+             {"Portugal", "Österreich", "Neuseeland", "Deutschland", "Ägypten", "italien", "Zypern"}) {
             db.run("INSERT INTO Land VALUES (substr(?1, 1, 2), ?1)", {fromUtf8(name)});
         }
     }
@@ -100,12 +100,9 @@ TEST_F(DatabaseTest, OpensOnlyExistingDatabaseFiles)
         const char* name;
         fs::path path;
     } cases[] = {
-        {"missing file", dir / "fehlt.cdb"},
-        {"folder", dir / "ordner.cdb"},
-        {"empty file", dir / "leer.cdb"},
-        {"random bytes", dir / "rauschen.cdb"},
-        {"text file", dir / "text.cdb"},
-        {"database header, garbage after", dir / "kopf.cdb"},
+        {"missing file", dir / "fehlt.cdb"}, {"folder", dir / "ordner.cdb"},
+        {"empty file", dir / "leer.cdb"},    {"random bytes", dir / "rauschen.cdb"},
+        {"text file", dir / "text.cdb"},     {"database header, garbage after", dir / "kopf.cdb"},
         {"empty path", fs::path()},
     };
     for (const Case& c : cases) {
@@ -170,17 +167,17 @@ TEST_F(DatabaseTest, LikeTakesStarAsItsOnlyWildcardAndIgnoresCase)
         {u"Österreich", u"*reich", 1},
         {u"Österreich", u"*terr*", 1},
         {u"Österreich", u"Österreich", 1},
-        {u"Österreich", u"Öster", 0},        // no wildcard: the whole text must match
-        {u"österreich", u"ÖSTERREICH", 1},   // case of umlauts ignored
+        {u"Österreich", u"Öster", 0}, // no wildcard: the whole text must match
+        {u"österreich", u"ÖSTERREICH", 1}, // case of umlauts ignored
         {u"ÖSTERREICH", u"*östEr*", 1},
-        {u"Osterreich", u"Österreich", 0},   // an umlaut is not its base letter
+        {u"Osterreich", u"Österreich", 0}, // an umlaut is not its base letter
         {u"STRASSE", u"stra*e", 1},
-        {u"Straße", u"STRASSE", 0},          // simple case mapping: ß stays ß
+        {u"Straße", u"STRASSE", 0}, // simple case mapping: ß stays ß
         {u"ΑΘΗΝΑ", u"αθ*", 1},
         {u"\U00010400x", u"\U00010428*", 1}, // supplementary letters fold too
-        {u"100%", u"100%", 1},               // % is a plain character
+        {u"100%", u"100%", 1}, // % is a plain character
         {u"100 Liter", u"100%", 0},
-        {u"a_c", u"a_c", 1},                 // and so is _
+        {u"a_c", u"a_c", 1}, // and so is _
         {u"abc", u"a_c", 0},
         {u"abc", u"a*", 1},
         {u"", u"*", 1},
@@ -189,17 +186,19 @@ TEST_F(DatabaseTest, LikeTakesStarAsItsOnlyWildcardAndIgnoresCase)
         {u"a", u"***a**", 1},
         {u"aXbYc", u"a*b*c", 1},
         {u"aXbY", u"a*b*c", 0},
-        {u"abab", u"*ab", 1},                // the star must give back what it took
+        {u"abab", u"*ab", 1}, // the star must give back what it took
         {u"aaab", u"*aab", 1},
         {u"Wein", u"*weiß*", 0},
         {u"it's", u"*'s", 1},
-        {Text(u"a\xD800" u"b"), u"a*b", 1},  // lone surrogates are characters of their own
+        {Text(u"a\xD800"
+              u"b"),
+         u"a*b", 1}, // lone surrogates are characters of their own
         {Text(u"\xD800"), Text(u"\xD800"), 1},
         {Text(u"\xD800"), Text(u"\xDC00"), 0},
         {Text(u"x\xDC00\xD800y"), Text(u"*\xDC00\xD800*"), 1},
         {u"x\U0001F377y", u"*\U0001F377*", 1},
         {u"x\U0001F377", u"*\U0001F377", 1},
-        {u"ab", u"ab*b", 0},                 // start and end may not share a character
+        {u"ab", u"ab*b", 0}, // start and end may not share a character
         {u"abb", u"ab*b", 1},
         {u"a", u"a*a", 0},
         {u"aXa", u"a*X*a", 1},
@@ -271,7 +270,8 @@ TEST_F(DatabaseTest, LiteralsKeepTheirCodeUnits)
         const char* name;
         Text text;
     } cases[] = {
-        {"lone high surrogate", Text(u"a\xD800" u"b")},
+        {"lone high surrogate", Text(u"a\xD800"
+                                     u"b")},
         {"lone low surrogate", Text(u"\xDC00")},
         {"reversed pair", Text(u"\xDC00\xD800")},
         {"surrogate pair", u"\U0001F377"},
@@ -370,9 +370,9 @@ TEST_F(DatabaseTest, StatementsWithoutRowsRunInOpen)
 {
     openConnection();
     Recordset rs;
-    ASSERT_EQ(rs.open(&connection, u"INSERT INTO Werte (k, s) VALUES (1, 'eins')", CursorType::Dynamic,
-                      LockType::Optimistic),
-              DbResult::Ok);
+    ASSERT_EQ(
+        rs.open(&connection, u"INSERT INTO Werte (k, s) VALUES (1, 'eins')", CursorType::Dynamic, LockType::Optimistic),
+        DbResult::Ok);
     EXPECT_TRUE(rs.isEof());
     EXPECT_EQ(rs.fieldCount(), 0);
     rs.moveFirst(); // must not run the insert again
@@ -400,8 +400,8 @@ TEST_F(DatabaseTest, StaticCursorCountsRowsAndKeepsItsPlace)
     }
     openConnection();
     Recordset rs;
-    ASSERT_EQ(rs.open(&connection, u"SELECT s, k FROM Werte WHERE s LIKE 'weiß*' ORDER BY s DESC",
-                      CursorType::Static, LockType::ReadOnly),
+    ASSERT_EQ(rs.open(&connection, u"SELECT s, k FROM Werte WHERE s LIKE 'weiß*' ORDER BY s DESC", CursorType::Static,
+                      LockType::ReadOnly),
               DbResult::Ok);
     EXPECT_EQ(rs.value(0).text, u"Weiß 1498");
     rs.moveNext();
@@ -420,20 +420,17 @@ TEST_F(DatabaseTest, StaticCursorCountsRowsAndKeepsItsPlace)
     EXPECT_EQ(rows, 250);
     EXPECT_EQ(rs.stepResult(), DbResult::Ok);
 
-    ASSERT_EQ(rs.open(&connection, u"SELECT s FROM Werte WHERE s LIKE 'Rosé*'", CursorType::Static,
-                      LockType::ReadOnly),
+    ASSERT_EQ(rs.open(&connection, u"SELECT s FROM Werte WHERE s LIKE 'Rosé*'", CursorType::Static, LockType::ReadOnly),
               DbResult::Ok);
     EXPECT_TRUE(rs.isEof());
     EXPECT_EQ(rs.recordCount(), 0);
 
     // A statement that count(*) cannot wrap is counted by stepping a copy.
-    ASSERT_EQ(rs.open(&connection, u"PRAGMA table_info(Werte)", CursorType::Static, LockType::ReadOnly),
-              DbResult::Ok);
+    ASSERT_EQ(rs.open(&connection, u"PRAGMA table_info(Werte)", CursorType::Static, LockType::ReadOnly), DbResult::Ok);
     EXPECT_EQ(rs.recordCount(), 3);
 
     // A dynamic cursor has no count.
-    ASSERT_EQ(rs.open(&connection, u"SELECT s FROM Werte", CursorType::Dynamic, LockType::Optimistic),
-              DbResult::Ok);
+    ASSERT_EQ(rs.open(&connection, u"SELECT s FROM Werte", CursorType::Dynamic, LockType::Optimistic), DbResult::Ok);
     EXPECT_EQ(rs.recordCount(), -1);
 }
 
@@ -441,9 +438,9 @@ TEST_F(DatabaseTest, CountingNeverRunsAWritingStatementTwice)
 {
     openConnection();
     Recordset rs;
-    ASSERT_EQ(rs.open(&connection, u"INSERT INTO Werte (k) VALUES (7) RETURNING k", CursorType::Static,
-                      LockType::ReadOnly),
-              DbResult::Ok);
+    ASSERT_EQ(
+        rs.open(&connection, u"INSERT INTO Werte (k) VALUES (7) RETURNING k", CursorType::Static, LockType::ReadOnly),
+        DbResult::Ok);
     EXPECT_EQ(rs.value(0).integer, 7);
     EXPECT_EQ(rs.recordCount(), -1);
     rs.close();
@@ -509,8 +506,7 @@ TEST_F(DatabaseTest, RefusedStatementsLeaveTheDatabaseAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Recordset rs;
-        EXPECT_EQ(rs.open(&connection, c.statement, CursorType::Dynamic, LockType::Optimistic),
-                  DbResult::Refused);
+        EXPECT_EQ(rs.open(&connection, c.statement, CursorType::Dynamic, LockType::Optimistic), DbResult::Refused);
         EXPECT_FALSE(rs.isOpen());
         EXPECT_TRUE(rs.isEof());
         EXPECT_EQ(rs.openResult(), DbResult::Refused);
@@ -543,8 +539,7 @@ TEST_F(DatabaseTest, CorruptOrTruncatedFileIsAFault)
               DbResult::Fault);
     EXPECT_EQ(rs.openResult(), DbResult::Fault);
     EXPECT_EQ(rs.open(&db, u"SELECT FROM Land", CursorType::Dynamic, LockType::Optimistic), DbResult::Refused);
-    EXPECT_EQ(rs.open(&db, u"SELECT count(*) FROM Gross", CursorType::Dynamic, LockType::Optimistic),
-              DbResult::Ok);
+    EXPECT_EQ(rs.open(&db, u"SELECT count(*) FROM Gross", CursorType::Dynamic, LockType::Optimistic), DbResult::Ok);
 
     // A file cut short: the big table's later pages are missing.
     const fs::path truncated = dir / "truncated.cdb";

@@ -42,7 +42,7 @@ using namespace testing_support;
 
 struct Received {
     Message message;
-    int id;   // WM_COMMAND: the control; WM_HSCROLL: the scroll code
+    int id; // WM_COMMAND: the control; WM_HSCROLL: the scroll code
     int code; // WM_COMMAND: the notification
 };
 
@@ -98,8 +98,7 @@ int focusedId(QWidget* window)
 }
 
 // The widget that shows the control of the top dialog.
-template <typename W>
-W* widgetOf(QWidget* window, int id)
+template <typename W> W* widgetOf(QWidget* window, int id)
 {
     return widgetAt<W>(window, dialogItem(topDialog(), id)->rect);
 }
@@ -173,10 +172,10 @@ TEST_F(DesktopInput, MainMenuRowsAndLinksAreStopsThatEnterAndSpacePress)
             key(Qt::Key_Tab);
             order.push_back(focusedId(&window));
         });
-    list.push_back([&] { key(Qt::Key_Tab); });             // back to the first row
-    list.push_back([&] { key(Qt::Key_Return); });          // row 1006
+    list.push_back([&] { key(Qt::Key_Tab); }); // back to the first row
+    list.push_back([&] { key(Qt::Key_Return); }); // row 1006
     list.push_back([&] { key(Qt::Key_Tab, Qt::ShiftModifier); }); // link 1025
-    list.push_back([&] { key(Qt::Key_Space); });           // link 1025
+    list.push_back([&] { key(Qt::Key_Space); }); // link 1025
     list.push_back([&] { end(); });
     steps(list);
     dialogBox(102, nullptr, recordingProc, 0);
@@ -199,7 +198,7 @@ TEST_F(DesktopInput, EnterPressesTheFocusedOrTheDefaultButton)
         const char* what;
         int templateId;
         std::function<void()> prepare; // run on the shown dialog before Enter
-        int pressed;                   // 0: nothing
+        int pressed; // 0: nothing
     };
     auto focusOn = [this](int id) {
         return [this, id] {
@@ -214,16 +213,14 @@ TEST_F(DesktopInput, EnterPressesTheFocusedOrTheDefaultButton)
         {"the search form's only push button, from a check box", 126, focusOn(1015), 1011},
         {"a focused button of four", 136, focusOn(1036), 1036},
         {"four buttons, none focused, none default", 136, noFocus, 0},
-        {"the default button of four",
-         136,
+        {"the default button of four", 136,
          [this, noFocus] {
              dialogItem(topDialog(), 1048)->style |= BS_DEFPUSHBUTTON;
              noFocus();
          },
          1048},
         {"the result browser with its save button hidden", 109, focusOn(1001), 0},
-        {"the result browser's save button shown",
-         109,
+        {"the result browser's save button shown", 109,
          [this] {
              showWindow(dialogItem(topDialog(), 1066), Show::Show);
              widgetOf<QWidget>(&window, 1001)->setFocus(Qt::OtherFocusReason);
@@ -308,8 +305,8 @@ TEST_F(DesktopInput, WheelScrollsListsButLeavesClosedCombosAndTabsAlone)
     QListWidget* list = nullptr;
     QComboBox* combo = nullptr;
     auto wheelDown = [](QWidget* target) {
-        QWheelEvent event(QPointF(10, 5), target->mapToGlobal(QPointF(10, 5)), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(10, 5), target->mapToGlobal(QPointF(10, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &event);
     };
     steps({
@@ -538,17 +535,18 @@ TEST_F(DesktopInput, ZoomFrameScalesTheScreenAndRoutesInput)
     for (const Size s : {Size{1, 1}, Size{3, 3}, Size{0, 1}, Size{5, 3}, Size{2, 2}}) {
         frame.setZoom(s.zoom);
         EXPECT_EQ(frame.zoom(), s.expected);
-        EXPECT_EQ(frame.size(), QSize(s.expected * (kScreenWidth + 2 * bezel), s.expected * (kScreenHeight + 2 * bezel)));
+        EXPECT_EQ(frame.size(),
+                  QSize(s.expected * (kScreenWidth + 2 * bezel), s.expected * (kScreenHeight + 2 * bezel)));
     }
 
     // The context menu offers the zoom on the bezel, the title bar and the
     // menu bar, not on the client area.
     frame.setZoom(3);
     auto at = [&](int x, int y) { return QPoint(3 * (x + bezel), 3 * (y + bezel)); };
-    EXPECT_TRUE(frame.offersZoomAt(at(-4, 100)));                        // bezel
-    EXPECT_TRUE(frame.offersZoomAt(at(100, kTitleBarHeight / 2)));       // title bar
-    EXPECT_TRUE(frame.offersZoomAt(at(100, kScreenHeight - 5)));         // menu bar
-    EXPECT_FALSE(frame.offersZoomAt(at(100, kTitleBarHeight + 50)));     // client area
+    EXPECT_TRUE(frame.offersZoomAt(at(-4, 100))); // bezel
+    EXPECT_TRUE(frame.offersZoomAt(at(100, kTitleBarHeight / 2))); // title bar
+    EXPECT_TRUE(frame.offersZoomAt(at(100, kScreenHeight - 5))); // menu bar
+    EXPECT_FALSE(frame.offersZoomAt(at(100, kTitleBarHeight + 50))); // client area
     QMenu* menu = frame.zoomMenu();
     QStringList labels;
     QString checked;

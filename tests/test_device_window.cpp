@@ -175,10 +175,10 @@ TEST_F(DeviceWindowTest, InputPanelTypesGermanLettersIntoTheFocusedEdit)
             tapAt(&window, key(10, 2)); // ä
         },
         [&] { tapAt(&window, QPoint(20, panelTop + 4 * 16 + 8)); }, // shift
-        [&] { tapAt(&window, key(10, 1)); },                        // Ü
-        [&] { tapAt(&window, key(10, 0)); },                        // ß
+        [&] { tapAt(&window, key(10, 1)); }, // Ü
+        [&] { tapAt(&window, key(10, 0)); }, // ß
         [&] { tapAt(&window, QPoint(120, panelTop + 4 * 16 + 8)); }, // space
-        [&] { tapAt(&window, key(11, 0)); },                        // backspace
+        [&] { tapAt(&window, key(11, 0)); }, // backspace
         [&] {
             typed = edit->text; // the edit goes with its dialog
             tapAt(&window, okButton());

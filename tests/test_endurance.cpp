@@ -82,8 +82,7 @@ int runMeasuredProgram()
     return entryFunction(&instanceTag, nullptr, u"", 0);
 }
 
-void playRounds(const std::string& name, const std::string& start, const std::string& round, int warmUp,
-                int rounds)
+void playRounds(const std::string& name, const std::string& start, const std::string& round, int warmUp, int rounds)
 {
     const fs::path dir = testing_support::makeProgramDirectory("endurance-" + name, "results");
     std::string scenario = start;
@@ -102,8 +101,8 @@ void playRounds(const std::string& name, const std::string& start, const std::st
     const int status = platform::script::runScenario(options, scenario, runMeasuredProgram, transcript);
     EXPECT_EQ(status, 0) << buffer.tail();
     ASSERT_EQ(gHeapSamples.size(), 2u);
-    std::cout << "[ endurance ] " << name << ": " << rounds << " rounds, heap in use after " << warmUp
-              << " rounds " << gHeapSamples[0] << " bytes, after the last " << gHeapSamples[1] << " bytes\n";
+    std::cout << "[ endurance ] " << name << ": " << rounds << " rounds, heap in use after " << warmUp << " rounds "
+              << gHeapSamples[0] << " bytes, after the last " << gHeapSamples[1] << " bytes\n";
     if (gHeapSamples[0] > 0) {
         // Everything of a round is released by the next: what remains after
         // thousands of rounds is the same as after the first hundred.

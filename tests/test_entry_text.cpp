@@ -155,11 +155,16 @@ TEST(FormatEntryRow, TypeLineAndQualityLine)
         {"nothing at all", {}, 0, 0, " \r\n"},
         {"dry and sparkling", {entry::kDry, entry::kSparkling}, 0, 0, "trocken schäumend  \r\n"},
         {"all four in fixed order",
-         {entry::kSparkling, entry::kSweet, entry::kMediumSweet, entry::kDry}, 0, 0,
+         {entry::kSparkling, entry::kSweet, entry::kMediumSweet, entry::kDry},
+         0,
+         0,
          "trocken lieblich süß schäumend  \r\n"},
         {"equal codes", {}, 3, 3, "bekannt \r\n\r\n \r\n"},
         {"range", {entry::kDry}, 1, 4, "einfach -> erstklassig \r\n\r\ntrocken  \r\n"},
-        {"range into the marked classes", {}, 2, 6,
+        {"range into the marked classes",
+         {},
+         2,
+         6,
          "überdurchschnittlich -> überdurchschnittlich+besonders gut \r\n\r\n \r\n"},
         {"only the second code", {}, 0, 6, "überdurchschnittlich+besonders gut \r\n\r\n \r\n"},
         {"only the first code", {}, 5, 0, "einfach+ besonders gut \r\n\r\n \r\n"},
@@ -183,8 +188,8 @@ TEST(FormatEntryRow, TypeLineAndQualityLine)
 TEST(FormatEntryRow, ReadsFlagsAndCodesAsSixteenBitValues)
 {
     EntryRow row = emptyRow();
-    row[entry::kDry] = integer(65536);   // low 16 bits 0: not set
-    row[entry::kSweet] = integer(-2);    // non-zero: set
+    row[entry::kDry] = integer(65536); // low 16 bits 0: not set
+    row[entry::kSweet] = integer(-2); // non-zero: set
     row[entry::kQuality1] = integer(65539); // reads as 3
     row[entry::kRemarkNoVintage] = integer(131072); // reads as 0
     const EntryTexts texts = formatEntryRow(row);
@@ -230,18 +235,21 @@ TEST(FormatEntryRow, VintageTextShapes)
         {"no years, no remarks", {}, "keine Angabe"},
         {"null and empty categories", {{13, Value{}}, {14, text(u"")}, {15, years({255})}}, "keine Angabe"},
         {"category 0", {{13, years({98, 99, 100, 101})}}, "empfohlener Jahrgang: \r\n98,99,00,01\r\n"},
-        {"category 9, the worked shape", {{22, years({98, 100})}},
+        {"category 9, the worked shape",
+         {{22, years({98, 100})}},
          "empfohlener Jahrgang\r\n  +besonders gut ausgefallen\r\n  +vorläufige Bewertung: \r\n98,00\r\n"},
         {"hidden codes still give commas", {{14, years({255, 300, 400})}}, "genussreifer Jahrgang: \r\n,,\r\n"},
         {"only the no-vintage remark", {{33, integer(1)}}, "\r\nFlasche ohne Jahresangabe"},
-        {"both remarks in their order", {{33, integer(1)}, {32, integer(1)}},
+        {"both remarks in their order",
+         {{33, integer(1)}, {32, integer(1)}},
          "\r\nBaldiger Verbrauch empfohlen\r\nFlasche ohne Jahresangabe"},
         {"German categories after the grid, in order",
          {{27, years({107})}, {25, years({100})}, {24, years({105})}, {26, years({103})}},
          "2008 bevorzugt zu genießender Jahrgang\r\n  +besonders gut ausgefallen\r\n  +vorläufige Bewertung: "
          "\r\n05\r\nnormaler, guter Jahrgang: \r\n00\r\nklassischer, vollreifer Jahrgang: \r\n03\r\n"
          "kühler Jahrgang: \r\n07\r\n"},
-        {"years then remark", {{15, years({104})}, {32, integer(1)}},
+        {"years then remark",
+         {{15, years({104})}, {32, integer(1)}},
          "2008 bevorzugt zu genießen: \r\n04\r\n\r\nBaldiger Verbrauch empfohlen"},
     };
     for (const auto& c : cases) {
@@ -294,7 +302,8 @@ class FormatEntryTexts : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder = testing_support::makeProgramDirectory(std::string("entry-texts-") + testing::UnitTest::GetInstance()->current_test_info()->name(), "");
+        folder = testing_support::makeProgramDirectory(
+            std::string("entry-texts-") + testing::UnitTest::GetInstance()->current_test_info()->name(), "");
         catalogFile = folder / "vinalis2008.cdb";
         ASSERT_TRUE(testing_support::buildCatalog("results", catalogFile));
         platform::installHost(&host, platform::fromUtf8(folder.string()));

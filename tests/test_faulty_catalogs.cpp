@@ -126,9 +126,8 @@ struct LockHolder {
             ::close(ready[0]);
             sqlite3* db = nullptr;
             sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            const bool locked =
-                sqlite3_exec(db, (std::string(begin) + "; DELETE FROM Lesezeichen;").c_str(), nullptr, nullptr,
-                             nullptr) == SQLITE_OK;
+            const bool locked = sqlite3_exec(db, (std::string(begin) + "; DELETE FROM Lesezeichen;").c_str(), nullptr,
+                                             nullptr, nullptr) == SQLITE_OK;
             const char answer = locked ? 'L' : 'F';
             (void)!::write(ready[1], &answer, 1);
             ::pause();
@@ -160,21 +159,28 @@ const std::vector<Fault>& faults()
 {
     static const std::vector<Fault> table = {
         {"missing", [](const fs::path& c) { fs::remove(c); }},
-        {"folder", [](const fs::path& c) { fs::remove(c); fs::create_directory(c); }},
+        {"folder",
+         [](const fs::path& c) {
+             fs::remove(c);
+             fs::create_directory(c);
+         }},
         {"empty", [](const fs::path& c) { overwrite(c, ""); }},
         {"random", [](const fs::path& c) { overwrite(c, randomBytes(64 * 1024, 8)); }},
         // The header and the schema survive, the tables' pages do not.
-        {"truncated", [](const fs::path& c) {
+        {"truncated",
+         [](const fs::path& c) {
              const std::string bytes = readBytes(c);
              overwrite(c, bytes.substr(0, std::min<size_t>(bytes.size() / 2, 3 * 4096)));
          }},
-        {"no-tables", [](const fs::path& c) {
+        {"no-tables",
+         [](const fs::path& c) {
              const fs::path other = c.string() + ".other";
              runSql(other, "CREATE TABLE notizen (x TEXT); INSERT INTO notizen VALUES ('kein Katalog');");
              overwrite(c, readBytes(other));
              fs::remove(other);
          }},
-        {"few-columns", [](const fs::path& c) {
+        {"few-columns",
+         [](const fs::path& c) {
              rewriteWithSql(c, [](const fs::path& copy) {
                  const auto names = entryColumns(copy);
                  std::string list;
@@ -185,14 +191,16 @@ const std::vector<Fault>& faults()
              });
          }},
         // Every integer column holds a text, every text column an integer.
-        {"wrong-types", [](const fs::path& c) {
+        {"wrong-types",
+         [](const fs::path& c) {
              rewriteWithSql(c, [](const fs::path& copy) {
                  std::string sql;
                  for (const char* table : {"vinalis", "Lesezeichen", "Rebsorten", "Land", "Region"}) {
                      sqlite3* db = nullptr;
                      sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
                      sqlite3_stmt* stmt = nullptr;
-                     sqlite3_prepare_v2(db, ("PRAGMA table_info(" + std::string(table) + ")").c_str(), -1, &stmt, nullptr);
+                     sqlite3_prepare_v2(db, ("PRAGMA table_info(" + std::string(table) + ")").c_str(), -1, &stmt,
+                                        nullptr);
                      std::string sets;
                      while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
                          const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
@@ -200,7 +208,8 @@ const std::vector<Fault>& faults()
                          if (sqlite3_column_int(stmt, 5) != 0)
                              continue; // the key stays: a rowid takes only integers
                          sets += (sets.empty() ? "" : ", ") + ("\"" + name + "\" = ") +
-                                 (type.find("INT") != std::string::npos ? "'x' || \"" + name + "\"" : "length(\"" + name + "\") * 7");
+                                 (type.find("INT") != std::string::npos ? "'x' || \"" + name + "\""
+                                                                        : "length(\"" + name + "\") * 7");
                      }
                      sqlite3_finalize(stmt);
                      sqlite3_close(db);
@@ -210,20 +219,24 @@ const std::vector<Fault>& faults()
                  return sql;
              });
          }},
-        {"big-description", [](const fs::path& c) {
+        {"big-description",
+         [](const fs::path& c) {
              rewriteWithSql(c, [](const fs::path& copy) {
                  const auto names = entryColumns(copy);
                  return "UPDATE vinalis SET \"" + names.at(2) + "\" = replace(hex(zeroblob(524288)), '0', 'b');";
              });
          }},
-        {"read-only", [](const fs::path& c) {
+        {"read-only",
+         [](const fs::path& c) {
              fs::permissions(c, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          }},
-        {"locked", [](const fs::path& c) {
+        {"locked",
+         [](const fs::path& c) {
              gLock = std::make_unique<LockHolder>();
              gLock->start(c);
          }},
-        {"exclusive", [](const fs::path& c) {
+        {"exclusive",
+         [](const fs::path& c) {
              gLock = std::make_unique<LockHolder>();
              gLock->start(c, "BEGIN EXCLUSIVE");
          }},

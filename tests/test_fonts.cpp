@@ -96,8 +96,8 @@ TEST(Fonts, EveryLabelOfTheTemplatesFitsItsWidth)
                 continue;
             }
             const auto own = screenFonts().find({t.id, c.id});
-            const Font font = own == screenFonts().end() ? templateFont
-                                                         : Font{own->second.first, own->second.second, u"Tahoma"};
+            const Font font =
+                own == screenFonts().end() ? templateFont : Font{own->second.first, own->second.second, u"Tahoma"};
             const QFontMetrics metrics(qtFont(&font, templateFont.cellHeight));
             for (const QString& line : textLines(c.text, metrics, width, DT_WORDBREAK))
                 EXPECT_LE(metrics.horizontalAdvance(line), width)
@@ -124,7 +124,8 @@ TEST(Fonts, RunTimeLabelsFitTheirWidth)
         const DialogTemplate* t = findTemplate(c.templateId);
         ASSERT_NE(t, nullptr);
         const QFontMetrics metrics(qtFont(&c.font, 13));
-        EXPECT_LE(metrics.horizontalAdvance(QString::fromStdU16String(c.text)), unitScaleFor(*t).toPixels(c.units).width)
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromStdU16String(c.text)),
+                  unitScaleFor(*t).toPixels(c.units).width)
             << toUtf8(c.text);
     }
 }
@@ -161,6 +162,5 @@ TEST(Fonts, DeletingAFontReleasesItFromEveryControlThatHoldsIt)
     };
     dialogBox(102, nullptr, fontDialogProc, 0);
 }
-
 
 } // namespace

@@ -113,15 +113,13 @@ struct Drawing {
 
 Drawing drawingOf(const QImage& icon)
 {
-    const QImage picture =
-        QImage(QStringLiteral(VINALIS_BITMAPS "/108.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage picture = QImage(QStringLiteral(VINALIS_BITMAPS "/108.png")).convertToFormat(QImage::Format_ARGB32);
     const int size = icon.width();
     const int margin = size / 32 + size * 6 / 100 + 2;
     const QRect inIcon = drawnBox(icon, QRect(margin, margin, size - 2 * margin, size - 2 * margin));
     const QRect inPicture = drawnBox(picture, picture.rect());
     const QImage part = picture.copy(inPicture);
-    return {inIcon, icon.copy(inIcon),
-            part.scaled(inIcon.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation),
+    return {inIcon, icon.copy(inIcon), part.scaled(inIcon.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation),
             part.scaled(inIcon.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)};
 }
 
@@ -150,7 +148,8 @@ TEST_P(LargeIcon, IsDrawnAtItsSizeNotEnlarged)
     const Drawing d = drawingOf(iconOfSize(GetParam()));
     const int sharp = sharpSteps(d.icon);
     const int sharpest = sharpSteps(d.repeated);
-    EXPECT_GT(sharp, sharpest / 2) << "one-pixel edges in the icon: " << sharp << ", in the enlarged picture: " << sharpest;
+    EXPECT_GT(sharp, sharpest / 2) << "one-pixel edges in the icon: " << sharp
+                                   << ", in the enlarged picture: " << sharpest;
     const int lines = d.icon.width() + d.icon.height();
     EXPECT_LT(repeatedLines(d.icon), lines / 3) << "of " << lines << " rows and columns";
     EXPECT_GT(repeatedLines(d.repeated), lines / 3) << "the measure sees an enlargement's blocks";

@@ -55,13 +55,13 @@ TEST(PhoneScreen, PortraitScreensUpToAPhonesWidthGetTheLargestWholeZoom)
         int zoom; // of the device screen alone, without the bezel
     };
     const Case cases[] = {
-        {{720, 1440}, true, 3},   // a Linux phone
-        {{1080, 2340}, true, 4},  // a larger phone: beyond the desktop's 3x
-        {{360, 720}, true, 1},    // a phone's logical pixels at scale 2
-        {{1366, 768}, false, 2},  // a laptop
+        {{720, 1440}, true, 3}, // a Linux phone
+        {{1080, 2340}, true, 4}, // a larger phone: beyond the desktop's 3x
+        {{360, 720}, true, 1}, // a phone's logical pixels at scale 2
+        {{1366, 768}, false, 2}, // a laptop
         {{1920, 1080}, false, 3}, // a desktop screen
         {{1200, 1920}, false, 5}, // a tablet or a monitor turned upright
-        {{200, 300}, true, 1},    // smaller than the device: still 1
+        {{200, 300}, true, 1}, // smaller than the device: still 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.width() << " x " << c.screen.height());
@@ -94,10 +94,7 @@ protected:
 
     void touchPress(QPoint device) { QTest::touchEvent(frame.viewport(), touch).press(0, viewportPoint(device)); }
     void touchMove(QPoint device) { QTest::touchEvent(frame.viewport(), touch).move(0, viewportPoint(device)); }
-    void touchRelease(QPoint device)
-    {
-        QTest::touchEvent(frame.viewport(), touch).release(0, viewportPoint(device));
-    }
+    void touchRelease(QPoint device) { QTest::touchEvent(frame.viewport(), touch).release(0, viewportPoint(device)); }
 
     std::vector<Received> commands() const
     {
@@ -159,9 +156,7 @@ TEST_F(TouchScreen, FingerMovesOnTheThermometerAreStylusMoves)
         },
         [&] { touchMove(QPoint(thermometer.x + 10, kTitleBarHeight + thermometer.y + 60)); },
         [&] { touchMove(QPoint(thermometer.x + 12, kTitleBarHeight + thermometer.y + 100)); },
-        [&] {
-            touchRelease(QPoint(thermometer.x + 12, kTitleBarHeight + thermometer.y + 100));
-        },
+        [&] { touchRelease(QPoint(thermometer.x + 12, kTitleBarHeight + thermometer.y + 100)); },
         [&] { QTimer::singleShot(0, &window, [this] { host.closeRequested(); }); },
     });
     dialogBox(129, nullptr, recordingProc, 0);

@@ -59,17 +59,26 @@ std::function<intptr_t(Window*, Message, WParam, LParam)> behaviour;
 intptr_t recordingProc(Window* dialog, Message message, WParam first, LParam second)
 {
     switch (message) {
-    case WM_INITDIALOG: received.push_back("init"); break;
-    case WM_DESTROY: received.push_back("destroy"); break;
-    case WM_PAINT: received.push_back("paint"); break;
-    case WM_SIZE: received.push_back("size"); break;
+    case WM_INITDIALOG:
+        received.push_back("init");
+        break;
+    case WM_DESTROY:
+        received.push_back("destroy");
+        break;
+    case WM_PAINT:
+        received.push_back("paint");
+        break;
+    case WM_SIZE:
+        received.push_back("size");
+        break;
     case WM_COMMAND:
         received.push_back("command " + std::to_string(lowWord(first)) + " " + std::to_string(highWord(first)));
         break;
     case WM_NOTIFY:
         received.push_back("notify " + std::to_string(reinterpret_cast<input::NotifyHeader*>(second)->code));
         break;
-    default: break;
+    default:
+        break;
     }
     return behaviour ? behaviour(dialog, message, first, second) : 0;
 }
@@ -130,8 +139,8 @@ TEST_F(PlatformTest, NestedDialogsRunInOrderAndTheOwnerIsRepaintedWhenUncovered)
         return 0;
     };
     EXPECT_EQ(dialogBox(kMenu, nullptr, recordingProc, 0), 1);
-    EXPECT_EQ(received, (std::vector<std::string>{"init", "paint", "init", "paint", "command 1 0", "destroy",
-                                                  "paint", "command 1 0", "destroy"}));
+    EXPECT_EQ(received, (std::vector<std::string>{"init", "paint", "init", "paint", "command 1 0", "destroy", "paint",
+                                                  "command 1 0", "destroy"}));
 }
 
 TEST_F(PlatformTest, UserActionsSendWhatTheControlClassSends)
@@ -143,12 +152,12 @@ TEST_F(PlatformTest, UserActionsSendWhatTheControlClassSends)
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {kMenu, 1007, input::tap, {"command 1007 0"}},            // static with SS_NOTIFY: STN_CLICKED
-        {kMenu, 1000, input::tap, {}},                            // static without: nothing
-        {kMenu, 1006, input::tap, {"command 1006 0"}},            // owner-drawn button: BN_CLICKED
-        {kForm, 1015, input::tap, {"command 1015 0"}},            // check box: toggles, BN_CLICKED
-        {kForm, 1012, input::tap, {"command 1012 256"}},          // edit: EN_SETFOCUS
-        {kForm, 1013, input::tap, {"command 1013 7"}},            // combo box: CBN_DROPDOWN
+        {kMenu, 1007, input::tap, {"command 1007 0"}}, // static with SS_NOTIFY: STN_CLICKED
+        {kMenu, 1000, input::tap, {}}, // static without: nothing
+        {kMenu, 1006, input::tap, {"command 1006 0"}}, // owner-drawn button: BN_CLICKED
+        {kForm, 1015, input::tap, {"command 1015 0"}}, // check box: toggles, BN_CLICKED
+        {kForm, 1012, input::tap, {"command 1012 256"}}, // edit: EN_SETFOCUS
+        {kForm, 1013, input::tap, {"command 1013 7"}}, // combo box: CBN_DROPDOWN
         {kForm, 1012, [](Window* w) { return input::type(w, u"Rot"); }, {"command 1012 256", "command 1012 768"}},
     };
     for (const Case& c : cases) {
@@ -190,11 +199,11 @@ TEST_F(PlatformTest, SortedBoxesUseGermanDictionaryOrder)
     Window box;
     box.controlClass = ControlClass::ComboBox;
     box.style = CBS_SORT;
-    for (const char16_t* name : {u"Portugal", u"Österreich", u"Neuseeland", u"Zypern", u"australien", u"Ägypten",
-                                 u"Deutschland"})
+    for (const char16_t* name :
+         {u"Portugal", u"Österreich", u"Neuseeland", u"Zypern", u"australien", u"Ägypten", u"Deutschland"})
         listAddString(&box, name);
-    EXPECT_EQ(box.items, (std::vector<Text>{u"Ägypten", u"australien", u"Deutschland", u"Neuseeland",
-                                            u"Österreich", u"Portugal", u"Zypern"}));
+    EXPECT_EQ(box.items, (std::vector<Text>{u"Ägypten", u"australien", u"Deutschland", u"Neuseeland", u"Österreich",
+                                            u"Portugal", u"Zypern"}));
 
     Window plain;
     plain.controlClass = ControlClass::ComboBox;

@@ -169,8 +169,7 @@ TEST_F(StatementReuseTest, WhereParametersAreRefusedTheNumberIsWrittenIn)
                       LockType::ReadOnly),
               DbResult::Ok);
     EXPECT_EQ(firstColumn(connection, u"SELECT k FROM Hoch ORDER BY k"), (std::vector<std::string>{"8", "9"}));
-    EXPECT_EQ(rs.open(&connection, u"PRAGMA user_version = 7", CursorType::Static, LockType::ReadOnly),
-              DbResult::Ok);
+    EXPECT_EQ(rs.open(&connection, u"PRAGMA user_version = 7", CursorType::Static, LockType::ReadOnly), DbResult::Ok);
     EXPECT_EQ(firstColumn(connection, u"PRAGMA user_version"), std::vector<std::string>{"7"});
 }
 

@@ -62,7 +62,10 @@ protected:
     }
 };
 
-std::string utf8(const Text& text) { return toUtf8(text); }
+std::string utf8(const Text& text)
+{
+    return toUtf8(text);
+}
 
 // The widest row of a list in the dialog font of its template, and the room
 // that the list leaves for its rows: its width less the border, the
@@ -130,13 +133,31 @@ struct HelpPageCase {
 std::vector<HelpPageCase> helpPageCases()
 {
     return {
-        {"bookmarks", bookmarksHelpProc, &bookmarksHelpPage, u"Hilfe zu 'Lesezeichen'", 20, 21,
-         {2, 13, 16, 20, 21}, {}, {{1, u"Lesezeichen"}}},
-        {"temperature", temperatureHelpProc, &temperatureHelpPage, u"Hilfe zu 'Die richtige Temperatur'", 16, 22,
-         {2, 21, 22}, {}, {{1, u"Die richtige Temperatur"}}},
-        {"grapes", grapesHelpProc, &grapesHelpPage, u"Hilfe zu 'Rebsorten'", 20, 5, {4, 5}, {},
-         {{1, u"Rebsorten"}}},
-        {"wines", winesHelpProc, &winesHelpPage, u"Hilfe für 'Weine von A - Z'", 20, 94,
+        {"bookmarks",
+         bookmarksHelpProc,
+         &bookmarksHelpPage,
+         u"Hilfe zu 'Lesezeichen'",
+         20,
+         21,
+         {2, 13, 16, 20, 21},
+         {},
+         {{1, u"Lesezeichen"}}},
+        {"temperature",
+         temperatureHelpProc,
+         &temperatureHelpPage,
+         u"Hilfe zu 'Die richtige Temperatur'",
+         16,
+         22,
+         {2, 21, 22},
+         {},
+         {{1, u"Die richtige Temperatur"}}},
+        {"grapes", grapesHelpProc, &grapesHelpPage, u"Hilfe zu 'Rebsorten'", 20, 5, {4, 5}, {}, {{1, u"Rebsorten"}}},
+        {"wines",
+         winesHelpProc,
+         &winesHelpPage,
+         u"Hilfe für 'Weine von A - Z'",
+         20,
+         94,
          {29, 93, 94},
          {2, 4, 9, 13, 18, 23, 40, 55, 61, 75, 80, 85},
          {
@@ -282,11 +303,26 @@ TEST_F(ReferenceScreen, GrapeIntroductionIsTheEssayInFortySixLines)
             essay += line;
         }
         EXPECT_NE(essay.find(u" berühmte "), Text::npos);
-        for (const char16_t* named :
-             {u"«sortenreiner Wein»", u"Cabernet Sauvignon", u"Pinot noir", u"Riesling", u"Sauvignon blanc",
-              u"Chardonnay", u"Gewürztraminer", u"Muskat", u"Merlot", u"Malbec", u"Syrah", u"Sémillon",
-              u"Chenin blanc", u"Pinot blanc", u"Pinot gris", u"Silvaner", u"Viognier", u"Nebbiolo",
-              u"Sangiovese", u"Tempranillo"})
+        for (const char16_t* named : {u"«sortenreiner Wein»",
+                                      u"Cabernet Sauvignon",
+                                      u"Pinot noir",
+                                      u"Riesling",
+                                      u"Sauvignon blanc",
+                                      u"Chardonnay",
+                                      u"Gewürztraminer",
+                                      u"Muskat",
+                                      u"Merlot",
+                                      u"Malbec",
+                                      u"Syrah",
+                                      u"Sémillon",
+                                      u"Chenin blanc",
+                                      u"Pinot blanc",
+                                      u"Pinot gris",
+                                      u"Silvaner",
+                                      u"Viognier",
+                                      u"Nebbiolo",
+                                      u"Sangiovese",
+                                      u"Tempranillo"})
             EXPECT_NE(essay.find(named), Text::npos) << utf8(named);
 
         const RowFit fit = rowFit(list, 128);
@@ -401,8 +437,7 @@ TEST(GrapeScreenLookup, NamesWithQuotesAndLongNamesShowTheirDescriptions)
              << "expect text 1047 \"" << utf8(c.shown) << "\"\n"
              << "ok\n";
         std::ostringstream transcript;
-        EXPECT_EQ(platform::script::runScenario(options, play.str(), runProgram, transcript), 0)
-            << transcript.str();
+        EXPECT_EQ(platform::script::runScenario(options, play.str(), runProgram, transcript), 0) << transcript.str();
     }
 }
 

@@ -127,5 +127,4 @@ TEST(Render, InputPanelAndMessageBoxLieOverTheScreen)
     dialogBox(132, nullptr, plainProc, 0);
 }
 
-
 } // namespace

@@ -143,8 +143,9 @@ std::string bookmarkTableLine(const fs::path& catalogFile)
                 row.push_back(sqlite3_column_int64(stmt, 0));
                 row.push_back(columnText(stmt, 1));
                 for (int column : {2, 3})
-                    row.push_back(sqlite3_column_type(stmt, column) == SQLITE_NULL ? nlohmann::json(nullptr)
-                                                                                   : nlohmann::json(columnText(stmt, column)));
+                    row.push_back(sqlite3_column_type(stmt, column) == SQLITE_NULL
+                                      ? nlohmann::json(nullptr)
+                                      : nlohmann::json(columnText(stmt, column)));
                 rows.push_back(row);
             }
         } else {
@@ -224,8 +225,7 @@ TEST_P(ResultScenario, TranscriptAndTableMatch)
     EXPECT_EQ(played.transcript, readBytes(expectedPath)) << "scenario " << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(ResultBrowser, ResultScenario, testing::ValuesIn(scenarioNames(kScenarioDir)),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(ResultBrowser, ResultScenario, testing::ValuesIn(scenarioNames(kScenarioDir)), CaseName());
 
 // Runs only as the helper process of LockHolder: takes the write lock of
 // the catalogue named in the environment, says so, and keeps it until its
@@ -275,7 +275,8 @@ protected:
     void SetUp() override
     {
         createModuleObjects();
-        programDir = testing_support::makeProgramDirectory(std::string("result-browser-") + testing::UnitTest::GetInstance()->current_test_info()->name(), "");
+        programDir = testing_support::makeProgramDirectory(
+            std::string("result-browser-") + testing::UnitTest::GetInstance()->current_test_info()->name(), "");
         catalogFile = programDir / "vinalis2008.cdb";
         ASSERT_TRUE(testing_support::buildCatalog("results", catalogFile));
         installHost(&host, fromUtf8(programDir.string()));
@@ -336,9 +337,8 @@ TEST_F(BrowserOnItsOwn, WriteBookmarkKeepsTextsAndReplacesInOneTransaction)
 
     ASSERT_FALSE(writeBookmark(*catalogConnection, u"8 OR 1=1", u"x", u"y"));
     // A trigger makes every insert fail after the delete has run.
-    ASSERT_FALSE(executeStatement(*catalogConnection,
-                                  u"CREATE TEMP TRIGGER refuse BEFORE INSERT ON Lesezeichen "
-                                  u"BEGIN SELECT RAISE(ABORT, 'nein'); END"));
+    ASSERT_FALSE(executeStatement(*catalogConnection, u"CREATE TEMP TRIGGER refuse BEFORE INSERT ON Lesezeichen "
+                                                      u"BEGIN SELECT RAISE(ABORT, 'nein'); END"));
     EXPECT_FALSE(writeBookmark(*catalogConnection, u"8", u"dritte", u"z"));
     description.clear();
     fetchValue(*catalogConnection, u"select Beschreibung from Lesezeichen where id_vinalis = 8", 4000, description);

@@ -30,15 +30,17 @@ RunResult runRunner(const QStringList& arguments, const std::string& input = {})
     return RunResult{process.exitCode(), process.readAllStandardOutput().toStdString()};
 }
 
-QString dirArg(const fs::path& p) { return QString::fromStdString(p.string()); }
+QString dirArg(const fs::path& p)
+{
+    return QString::fromStdString(p.string());
+}
 
 TEST(ScenarioRunner, ReadsStandardInputAndUsesTheProgramDirectory)
 {
     const fs::path dir = testing_support::makeProgramDirectory("runner-stdin", "tiny");
     const RunResult run = runRunner({"--program-dir", dirArg(dir), "-"}, "tap 1026\nok\nexpect exit 0\n");
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("{\"event\":\"browser\",\"path\":\"" + dir.string() +
-                           "/ratgeber/menu.htm\",\"ok\":true}"),
+    EXPECT_NE(run.out.find("{\"event\":\"browser\",\"path\":\"" + dir.string() + "/ratgeber/menu.htm\",\"ok\":true}"),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("{\"event\":\"exit\",\"code\":0}"), std::string::npos) << run.out;

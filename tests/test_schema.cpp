@@ -52,7 +52,7 @@ TEST(QualityCodes, MarkedCodesShareTheirClassWithTheUnmarkedOnes)
         int cls;
         bool marked;
     } cases[] = {
-        {0, 0, false}, {1, 1, false}, {2, 2, false}, {4, 4, false}, {5, 1, true},
+        {0, 0, false}, {1, 1, false}, {2, 2, false}, {4, 4, false},  {5, 1, true},
         {6, 2, true},  {8, 4, true},  {9, 0, false}, {-1, 0, false}, {-4, 0, false},
     };
     for (const auto& c : cases) {

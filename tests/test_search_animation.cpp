@@ -441,7 +441,8 @@ TEST(BusyTick, PresenterRepaintsTheDrawnPictureWithoutHandlingInput)
         PaintCounter counter;
         picture->installEventFilter(&counter);
         bool inputHandled = false;
-        QMetaObject::invokeMethod(&window, [&] { inputHandled = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &window, [&] { inputHandled = true; }, Qt::QueuedConnection);
 
         busyTick();
         EXPECT_GE(counter.paints, 1);

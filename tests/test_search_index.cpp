@@ -62,8 +62,8 @@ protected:
     {
         folder_ = new fs::path(uniqueDirectory("search-index"));
         const fs::path indexed = *folder_ / "indexed.cdb";
-        const std::string command = std::string("\"") + VINALIS_CATALOG_TOOL + "\" generate --entries 10000 --seed 2008 \"" +
-                                    indexed.string() + "\" > /dev/null";
+        const std::string command = std::string("\"") + VINALIS_CATALOG_TOOL +
+                                    "\" generate --entries 10000 --seed 2008 \"" + indexed.string() + "\" > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
         fs::copy_file(indexed, *folder_ / "plain.cdb");
         ASSERT_TRUE(runSql(*folder_ / "plain.cdb",
@@ -113,10 +113,27 @@ TEST_F(SearchIndex, GivesThePlainStatementsHitsAndOrder)
     firstCountry(country, region);
     ASSERT_FALSE(country.empty());
     const std::vector<Text> terms = {
-        u"lindenhuber", u"LINDEN", u"Weiß", u"weiss", u"ß", u"ü", u"Öster", u"äu", u"er", u"en", u"e", u"x",
-        u"ein", u"und", u"qxzyqx", u"'", u"d'a", u"*", u"a*b", u"*er*", u"e*n*d", u"\"", u"%", u"_", u"¿", u"ÿ",
-        u"[", u";", u"^", u">", u"`", u"@", u"?", u"Riesling Auslese", u"ng ", u"  ", u"K", u"\u212a",
-        u"rie*ling", u"lindenhuber*", u"*inde", u"ß*ein",
+        u"lindenhuber", u"LINDEN",
+        u"Weiß",        u"weiss",
+        u"ß",           u"ü",
+        u"Öster",       u"äu",
+        u"er",          u"en",
+        u"e",           u"x",
+        u"ein",         u"und",
+        u"qxzyqx",      u"'",
+        u"d'a",         u"*",
+        u"a*b",         u"*er*",
+        u"e*n*d",       u"\"",
+        u"%",           u"_",
+        u"¿",           u"ÿ",
+        u"[",           u";",
+        u"^",           u">",
+        u"`",           u"@",
+        u"?",           u"Riesling Auslese",
+        u"ng ",         u"  ",
+        u"K",           u"\u212a",
+        u"rie*ling",    u"lindenhuber*",
+        u"*inde",       u"ß*ein",
     };
     struct Setting {
         const char* name;
@@ -126,9 +143,12 @@ TEST_F(SearchIndex, GivesThePlainStatementsHitsAndOrder)
         int16_t quality;
     };
     const Setting settings[] = {
-        {"keyword", false, false, false, 0},     {"fulltext", true, false, false, 0},
-        {"fulltext+country+region", true, true, false, 0}, {"keyword+colours+quality", false, false, true, 2},
-        {"fulltext+colours", true, false, true, 0}, {"fulltext+country+region+colours+quality", true, true, true, 3},
+        {"keyword", false, false, false, 0},
+        {"fulltext", true, false, false, 0},
+        {"fulltext+country+region", true, true, false, 0},
+        {"keyword+colours+quality", false, false, true, 2},
+        {"fulltext+colours", true, false, true, 0},
+        {"fulltext+country+region+colours+quality", true, true, true, 3},
     };
     int indexed = 0;
     for (const Setting& setting : settings) {
@@ -148,8 +168,8 @@ TEST_F(SearchIndex, GivesThePlainStatementsHitsAndOrder)
             const Hits plain = search(plain_, statement);
             const Hits viaIndex = search(indexed_, statement);
             EXPECT_GE(plain.count, 0) << setting.name << " " << show(term);
-            EXPECT_EQ(viaIndex, plain) << setting.name << " \"" << show(term) << "\": " << viaIndex.count
-                                       << " against " << plain.count << "\n"
+            EXPECT_EQ(viaIndex, plain) << setting.name << " \"" << show(term) << "\": " << viaIndex.count << " against "
+                                       << plain.count << "\n"
                                        << show(statement);
         }
     }

@@ -28,11 +28,11 @@ using testing_support::StubHost;
 
 // What a case does on the form, in this order.
 struct Settings {
-    std::u16string country;              // entry of 1013 to select; empty: leave none selected
-    std::u16string region;               // entry of 1014 to select; empty: leave none selected
-    std::vector<int> ticks;              // check boxes to tick, in this order
-    std::u16string term;                 // typed into 1012
-    int quality = 0;                     // slider steps to the right from "egal"
+    std::u16string country; // entry of 1013 to select; empty: leave none selected
+    std::u16string region; // entry of 1014 to select; empty: leave none selected
+    std::vector<int> ticks; // check boxes to tick, in this order
+    std::u16string term; // typed into 1012
+    int quality = 0; // slider steps to the right from "egal"
 };
 
 struct Case {
@@ -142,15 +142,14 @@ protected:
         // folders refuses, come in here: a country whose name and code hold
         // one, a region with one and an entry in each.
         programDirectory = testing_support::searchProgramDirectory(
-            "search-query",
-            "INSERT INTO Land (Land, Bezeichnung) VALUES ('C''I', 'Côte d''Ivoire');"
-            "INSERT INTO Region (Regio_Lang, Land, ID_REGION) VALUES ('Lagunes', 'C''I', 50);"
-            "INSERT INTO Region (Regio_Lang, Land, ID_REGION) VALUES ('Hawke''s Bay', 'NZ', 51);"
-            "INSERT INTO vinalis (ID, Name, STICHWORT, Stichwort_Klein, Land, Regio_Lang, Rot, Weiss) "
-            "VALUES (900, 'Lagunes Rouge', 'Lagunes Rouge', 'lagunes rouge', 'C''I', 'Lagunes', 1, 0);"
-            "INSERT INTO vinalis (ID, Name, STICHWORT, Stichwort_Klein, Land, Regio_Lang, Rot, Weiss) "
-            "VALUES (901, 'Hawke''s Bay Merlot', 'Hawke''s Bay Merlot', 'hawke''s bay merlot', 'NZ', "
-            "'Hawke''s Bay', 1, 0);");
+            "search-query", "INSERT INTO Land (Land, Bezeichnung) VALUES ('C''I', 'Côte d''Ivoire');"
+                            "INSERT INTO Region (Regio_Lang, Land, ID_REGION) VALUES ('Lagunes', 'C''I', 50);"
+                            "INSERT INTO Region (Regio_Lang, Land, ID_REGION) VALUES ('Hawke''s Bay', 'NZ', 51);"
+                            "INSERT INTO vinalis (ID, Name, STICHWORT, Stichwort_Klein, Land, Regio_Lang, Rot, Weiss) "
+                            "VALUES (900, 'Lagunes Rouge', 'Lagunes Rouge', 'lagunes rouge', 'C''I', 'Lagunes', 1, 0);"
+                            "INSERT INTO vinalis (ID, Name, STICHWORT, Stichwort_Klein, Land, Regio_Lang, Rot, Weiss) "
+                            "VALUES (901, 'Hawke''s Bay Merlot', 'Hawke''s Bay Merlot', 'hawke''s bay merlot', 'NZ', "
+                            "'Hawke''s Bay', 1, 0);");
     }
 
     static void TearDownTestSuite() { std::filesystem::remove_all(programDirectory); }
@@ -204,43 +203,57 @@ const Case kCombinations[] = {
      {.ticks = {1078}, .term = u"Kirsche"},
      u"SELECT * FROM vinalis WHERE (  ((Stichwort_Klein LIKE '*kirsche*') OR ([Text_Klein] like '*\x1F*') OR "
      u"([Regio_Lang] like '*kirsche*')))  ORDER by STICHWORT"},
-    {"class_1", {.quality = 1},
+    {"class_1",
+     {.quality = 1},
      u"SELECT * FROM vinalis WHERE (   (( (((Qualitaet1 = 1) OR (Qualitaet2 = 1)) OR ((Qualitaet1 = 5) OR "
      u"(Qualitaet2 = 5)))))) ORDER by STICHWORT"},
-    {"class_2", {.quality = 2},
+    {"class_2",
+     {.quality = 2},
      u"SELECT * FROM vinalis WHERE (   (( (((Qualitaet1 = 2) OR (Qualitaet2 = 2)) OR ((Qualitaet1 = 6) OR "
      u"(Qualitaet2 = 6)))))) ORDER by STICHWORT"},
-    {"class_3", {.quality = 3},
+    {"class_3",
+     {.quality = 3},
      u"SELECT * FROM vinalis WHERE (   (( (((Qualitaet1 = 3) OR (Qualitaet2 = 3)) OR ((Qualitaet1 = 7) OR "
      u"(Qualitaet2 = 7)))))) ORDER by STICHWORT"},
-    {"class_4", {.quality = 4},
+    {"class_4",
+     {.quality = 4},
      u"SELECT * FROM vinalis WHERE (   (( (((Qualitaet1 = 4) OR (Qualitaet2 = 4)) OR ((Qualitaet1 = 8) OR "
      u"(Qualitaet2 = 8)))))) ORDER by STICHWORT"},
-    {"class_1_outstanding", {.ticks = {1022}, .quality = 1},
+    {"class_1_outstanding",
+     {.ticks = {1022}, .quality = 1},
      u"SELECT * FROM vinalis WHERE (   (((Qualitaet1 <= 5) AND (Qualitaet2 >= 5)))) ORDER by STICHWORT"},
-    {"class_2_outstanding", {.ticks = {1022}, .quality = 2},
+    {"class_2_outstanding",
+     {.ticks = {1022}, .quality = 2},
      u"SELECT * FROM vinalis WHERE (   (((Qualitaet1 <= 6) AND (Qualitaet2 >= 6)))) ORDER by STICHWORT"},
-    {"class_3_outstanding", {.ticks = {1022}, .quality = 3},
+    {"class_3_outstanding",
+     {.ticks = {1022}, .quality = 3},
      u"SELECT * FROM vinalis WHERE (   (((Qualitaet1 <= 7) AND (Qualitaet2 >= 7)))) ORDER by STICHWORT"},
-    {"class_4_outstanding", {.ticks = {1022}, .quality = 4},
+    {"class_4_outstanding",
+     {.ticks = {1022}, .quality = 4},
      u"SELECT * FROM vinalis WHERE (   (((Qualitaet1 <= 8) AND (Qualitaet2 >= 8)))) ORDER by STICHWORT"},
-    {"country_without_a_land_row", {.country = u"Atlantis"},
+    {"country_without_a_land_row",
+     {.country = u"Atlantis"},
      u"SELECT * FROM vinalis WHERE ((Land = '\n')) ORDER by STICHWORT"},
     {"nothing_chosen", {}, u"SELECT * FROM vinalis WHERE () ORDER by STICHWORT"},
-    {"blank_entries_and_outstanding_without_class", {.country = u" ", .region = u" ", .ticks = {1022}},
+    {"blank_entries_and_outstanding_without_class",
+     {.country = u" ", .region = u" ", .ticks = {1022}},
      u"SELECT * FROM vinalis WHERE () ORDER by STICHWORT"},
     {"boxes_in_their_test_order_whatever_the_ticking_order",
      {.ticks = {1018, 1016, 1017, 1015, 1040, 1038, 1039, 1037}},
      u"SELECT * FROM vinalis WHERE (  (\n (Rot > 0) OR (Weiss > 0) OR (Rose > 0) OR (Braun > 0)) AND (\n "
      u"(Trocken > 0) OR (Lieblich > 0) OR (Suess > 0) OR (Schaeumend > 0))) ORDER by STICHWORT"},
-    {"a_single_later_box_takes_the_plain_form", {.ticks = {1016}},
+    {"a_single_later_box_takes_the_plain_form",
+     {.ticks = {1016}},
      u"SELECT * FROM vinalis WHERE (  (\n (Rose > 0))) ORDER by STICHWORT"},
-    {"country_and_term_need_no_closing_tail", {.country = u"Frankreich", .term = u"Chablis"},
+    {"country_and_term_need_no_closing_tail",
+     {.country = u"Frankreich", .term = u"Chablis"},
      u"SELECT * FROM vinalis WHERE ((Land = 'F') AND ((Stichwort_Klein LIKE '*chablis*')))  ORDER by STICHWORT"},
-    {"term_then_quality", {.term = u"wein", .quality = 2},
+    {"term_then_quality",
+     {.term = u"wein", .quality = 2},
      u"SELECT * FROM vinalis WHERE (  ((Stichwort_Klein LIKE '*wein*')))  AND (  (( (((Qualitaet1 = 2) OR "
      u"(Qualitaet2 = 2)) OR ((Qualitaet1 = 6) OR (Qualitaet2 = 6)))))) ORDER by STICHWORT"},
-    {"typed_quote_is_doubled", {.term = u"D'Asti"},
+    {"typed_quote_is_doubled",
+     {.term = u"D'Asti"},
      u"SELECT * FROM vinalis WHERE (  ((Stichwort_Klein LIKE '*d''asti*')))  ORDER by STICHWORT"},
 };
 
@@ -336,7 +349,7 @@ TEST_F(SearchQueryTest, NastyTermsKeepTheStatementsClauses)
         u"\"",
         u"\n",
         u"🍷 Wein",
-        Text(148, u'a') + u"🍷",           // the cut at 149 splits the emoji
+        Text(148, u'a') + u"🍷", // the cut at 149 splits the emoji
         Text(149, u'\''),
         Text(160, u'w'),
         Text{u'a', endsText, u'b'},

@@ -83,8 +83,8 @@ TEST(Surface, RectangleOutlinesWithItsPenAndFillsWithItsBrush)
         const char* name;
         Pen pen;
         Brush brush;
-        Color edge;       // at the rectangle's corner
-        Color inner;      // two pixels in from the corner
+        Color edge; // at the rectangle's corner
+        Color inner; // two pixels in from the corner
         Color deepInside; // the middle
     };
     const Pen none{Pen::Style::Null, kBlack, 1};
@@ -104,10 +104,10 @@ TEST(Surface, RectangleOutlinesWithItsPenAndFillsWithItsBrush)
         const Rect rect{5, 5, 20, 16};
         surface.rectangle(rect, c.pen, c.brush);
         EXPECT_EQ(surface.pixel(5, 5), c.edge);
-        EXPECT_EQ(surface.pixel(24, 20), c.edge);  // bottom-right pixel
+        EXPECT_EQ(surface.pixel(24, 20), c.edge); // bottom-right pixel
         EXPECT_EQ(surface.pixel(7, 7), c.inner);
         EXPECT_EQ(surface.pixel(15, 13), c.deepInside);
-        EXPECT_EQ(surface.pixel(4, 5), kGreen);   // just outside, left
+        EXPECT_EQ(surface.pixel(4, 5), kGreen); // just outside, left
         EXPECT_EQ(surface.pixel(25, 21), kGreen); // just outside, bottom-right
     }
 }
@@ -265,6 +265,5 @@ TEST(Surface, ConcurrentDrawingNeverShowsHalfAnOperation)
     EXPECT_FALSE(torn);
     EXPECT_EQ(surface.generation() - start, 2u * kOperations);
 }
-
 
 } // namespace

@@ -99,11 +99,22 @@ TEST(TemperatureScreen, BandsOfTheThermometerSelectTheirTexts)
         int textId;
     };
     const Case cases[] = {
-        {0, 18, 9},    {19, 18, 9},   {20, 17, 8},   {33, 17, 8},   {34, 16, 7},  {188, 5, 15},
-        {201, 5, 15},  {202, 4, 15},  {215, 4, 15},  {216, 3, 1},   {229, 3, 1},  {230, 2, 1},
+        {0, 18, 9},
+        {19, 18, 9},
+        {20, 17, 8},
+        {33, 17, 8},
+        {34, 16, 7},
+        {188, 5, 15},
+        {201, 5, 15},
+        {202, 4, 15},
+        {215, 4, 15},
+        {216, 3, 1},
+        {229, 3, 1},
+        {230, 2, 1},
         // The empty list entry's row gives level 1; a move above the picture
         // arrives as its unsigned 16 bits.
-        {256, 1, 1},   {65535, -4662, 1},
+        {256, 1, 1},
+        {65535, -4662, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(levelFromY(c.y), c.level) << "row " << c.y;
@@ -193,7 +204,8 @@ TEST(TemperatureScreen, PicturesHaveTheirSizesAndLayouts)
         ASSERT_EQ(picture.width(), 160) << id;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 156; x < 160; ++x)
-                ASSERT_EQ(picture.pixel(x, y), qRgb(255, 255, 255)) << "picture " << id << " at (" << x << ", " << y << ")";
+                ASSERT_EQ(picture.pixel(x, y), qRgb(255, 255, 255))
+                    << "picture " << id << " at (" << x << ", " << y << ")";
     }
     EXPECT_EQ(bitmapImage(145).height(), 23);
     EXPECT_EQ(bitmapImage(146).height(), 123);
@@ -217,8 +229,8 @@ TEST(TemperatureScreen, PicturesHaveTheirSizesAndLayouts)
 // Frames, from the scenarios' shots
 
 const char* const kScenarios[] = {
-    "temperature-opens-unrolling", "temperature-ok-during-unroll",  "temperature-thermometer-bands",
-    "temperature-wine-list",       "temperature-stylus-guard",      "temperature-tap-during-unroll",
+    "temperature-opens-unrolling", "temperature-ok-during-unroll", "temperature-thermometer-bands",
+    "temperature-wine-list",       "temperature-stylus-guard",     "temperature-tap-during-unroll",
 };
 
 class TemperatureFrames : public testing::Test {
@@ -232,10 +244,11 @@ protected:
         shotsDir = new fs::path(testing_support::freshDirectory(tag + "-shots"));
         for (const char* name : kScenarios) {
             QProcess runner;
-            runner.start(QString::fromUtf8(VINALIS_SCENARIO_RUNNER),
-                         {"--program-dir", QString::fromStdString(programDir->string()), "--shots",
-                          QString::fromStdString(shotsDir->string()),
-                          QString::fromStdString((fs::path(VINALIS_SCENARIO_DIR) / (std::string(name) + ".scn")).string())});
+            runner.start(
+                QString::fromUtf8(VINALIS_SCENARIO_RUNNER),
+                {"--program-dir", QString::fromStdString(programDir->string()), "--shots",
+                 QString::fromStdString(shotsDir->string()),
+                 QString::fromStdString((fs::path(VINALIS_SCENARIO_DIR) / (std::string(name) + ".scn")).string())});
             runner.waitForFinished(120000);
             if (runner.exitStatus() != QProcess::NormalExit || runner.exitCode() != 0)
                 failures[name] = runner.readAllStandardOutput().toStdString();
@@ -324,29 +337,77 @@ TEST_F(TemperatureFrames, EachShotShowsTheScrollOfItsStepWithItsText)
     };
     const Case cases[] = {
         // Opening: the instruction text unrolls; no text at steps 0 to 3.
-        {"open-step0", 0, 1}, {"open-step3", 3, 1}, {"open-step4", 4, 1}, {"open-step9", 9, 1},
-        {"open-step15", 15, 1}, {"open-step16", 16, 1}, {"open-step17", 17, 1}, {"open-step18", 18, 1},
-        {"open-rest", 18, 1}, {"open-paint", 18, 1},
+        {"open-step0", 0, 1},
+        {"open-step3", 3, 1},
+        {"open-step4", 4, 1},
+        {"open-step9", 9, 1},
+        {"open-step15", 15, 1},
+        {"open-step16", 16, 1},
+        {"open-step17", 17, 1},
+        {"open-step18", 18, 1},
+        {"open-rest", 18, 1},
+        {"open-paint", 18, 1},
         // Opened again after OK during an unroll: from the closed scroll.
-        {"reopen-step0", 0, 1}, {"reopen-step18", 18, 1},
+        {"reopen-step0", 0, 1},
+        {"reopen-step18", 18, 1},
         // The bands of the thermometer.
-        {"band-y0", 18, 9}, {"band-y19", 18, 9}, {"band-y20", 18, 8}, {"band-y33", 18, 8}, {"band-y34", 18, 7},
-        {"band-y55", 18, 10}, {"band-y70", 18, 6}, {"band-y80", 18, 11}, {"band-y95", 18, 12},
-        {"band-y110", 18, 5}, {"band-y125", 18, 13}, {"band-y140", 18, 4}, {"band-y150", 18, 14},
-        {"band-y165", 18, 3}, {"band-y180", 18, 15}, {"band-y188", 18, 15}, {"band-y201", 18, 15},
-        {"band-y202", 18, 15}, {"band-y215", 18, 15}, {"band-y216", 18, 1}, {"band-y229", 18, 1},
-        {"band-y230", 18, 1}, {"band-above", 18, 1},
+        {"band-y0", 18, 9},
+        {"band-y19", 18, 9},
+        {"band-y20", 18, 8},
+        {"band-y33", 18, 8},
+        {"band-y34", 18, 7},
+        {"band-y55", 18, 10},
+        {"band-y70", 18, 6},
+        {"band-y80", 18, 11},
+        {"band-y95", 18, 12},
+        {"band-y110", 18, 5},
+        {"band-y125", 18, 13},
+        {"band-y140", 18, 4},
+        {"band-y150", 18, 14},
+        {"band-y165", 18, 3},
+        {"band-y180", 18, 15},
+        {"band-y188", 18, 15},
+        {"band-y201", 18, 15},
+        {"band-y202", 18, 15},
+        {"band-y215", 18, 15},
+        {"band-y216", 18, 1},
+        {"band-y229", 18, 1},
+        {"band-y230", 18, 1},
+        {"band-above", 18, 1},
         // The wine list, by position.
-        {"list-1", 18, 11}, {"list-2", 18, 12}, {"list-3", 18, 8}, {"list-4", 18, 7}, {"list-5", 18, 6},
-        {"list-6", 18, 14}, {"list-7", 18, 10}, {"list-8", 18, 10}, {"list-9", 18, 14}, {"list-10", 18, 4},
-        {"list-11", 18, 6}, {"list-12", 18, 4}, {"list-13", 18, 8}, {"list-14", 18, 12}, {"list-15", 18, 15},
-        {"list-16", 18, 14}, {"list-17", 18, 15}, {"list-18", 18, 14}, {"list-19", 18, 6}, {"list-20", 18, 10},
+        {"list-1", 18, 11},
+        {"list-2", 18, 12},
+        {"list-3", 18, 8},
+        {"list-4", 18, 7},
+        {"list-5", 18, 6},
+        {"list-6", 18, 14},
+        {"list-7", 18, 10},
+        {"list-8", 18, 10},
+        {"list-9", 18, 14},
+        {"list-10", 18, 4},
+        {"list-11", 18, 6},
+        {"list-12", 18, 4},
+        {"list-13", 18, 8},
+        {"list-14", 18, 12},
+        {"list-15", 18, 15},
+        {"list-16", 18, 14},
+        {"list-17", 18, 15},
+        {"list-18", 18, 14},
+        {"list-19", 18, 6},
+        {"list-20", 18, 10},
         {"list-0", 18, 1},
         // The guard against the first stylus move after a list choice.
-        {"guard-dropped", 18, 8}, {"guard-second", 18, 1}, {"guard-cleared", 18, 12},
+        {"guard-dropped", 18, 8},
+        {"guard-second", 18, 1},
+        {"guard-cleared", 18, 12},
         // A tap during an unroll and during a roll-up.
-        {"rev-rest18", 18, 9}, {"rev-unrolling", 9, 8}, {"rev-first", 10, 9}, {"rev-closing", 7, 9},
-        {"rev-restart-before", 7, 9}, {"rev-restart-after", 6, 9}, {"rev-final", 18, 12},
+        {"rev-rest18", 18, 9},
+        {"rev-unrolling", 9, 8},
+        {"rev-first", 10, 9},
+        {"rev-closing", 7, 9},
+        {"rev-restart-before", 7, 9},
+        {"rev-restart-after", 6, 9},
+        {"rev-final", 18, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);

@@ -24,8 +24,14 @@ TEST(LowerCase, MapsEachCodePointAndKeepsTheLength)
         {u"ABC-123_xyz", u"abc-123_xyz"},
         {u"ΣΟΦΊΑ", u"σοφία"},
         {u"\U00010400\U00010401", u"\U00010428\U00010429"}, // supplementary letters
-        {Text(u"A\xD800" u"B"), Text(u"a\xD800" u"b")},    // a lone surrogate stays
-        {Text(u"\xDC00" u"Z\xD801"), Text(u"\xDC00" u"z\xD801")},
+        {Text(u"A\xD800"
+              u"B"),
+         Text(u"a\xD800"
+              u"b")}, // a lone surrogate stays
+        {Text(u"\xDC00"
+              u"Z\xD801"),
+         Text(u"\xDC00"
+              u"z\xD801")},
         {u"", u""},
     };
     for (const auto& c : cases) {
@@ -54,12 +60,12 @@ TEST(GermanCompare, DictionaryOrderWithUmlautsBesideTheirBaseLetters)
     } cases[] = {
         {u"Neuseeland", u"Österreich", -1},
         {u"Österreich", u"Portugal", -1},
-        {u"Ähre", u"Ahorn", 1},  // ä counts as a: r after o
+        {u"Ähre", u"Ahorn", 1}, // ä counts as a: r after o
         {u"Ähre", u"Ahz", -1},
         {u"Apfel", u"Äpfel", -1}, // the plain letter first when all else is equal
         {u"müller", u"Müller", 0}, // case ignored
         {u"Maßband", u"Massel", -1}, // ß counts as ss
-        {u"Straße", u"Strasse", 1},   // and comes after it when all else is equal
+        {u"Straße", u"Strasse", 1}, // and comes after it when all else is equal
         {u"Strasse", u"Strasze", -1},
         {u"", u"a", -1},
         {u"Wein", u"Wein", 0},
@@ -77,14 +83,21 @@ TEST(GermanCompare, DictionaryOrderWithUmlautsBesideTheirBaseLetters)
 TEST(Utf8, ConvertsBothWaysAndReplacesIllFormedSequences)
 {
     const Text text = u"Grüße aus Österreich \U0001F377";
-    const std::string utf8 = "Gr\xC3\xBC\xC3\x9F" "e aus \xC3\x96sterreich \xF0\x9F\x8D\xB7";
+    const std::string utf8 = "Gr\xC3\xBC\xC3\x9F"
+                             "e aus \xC3\x96sterreich \xF0\x9F\x8D\xB7";
     EXPECT_EQ(platform::toUtf8(text), utf8);
     EXPECT_EQ(platform::fromUtf8(utf8), text);
 
-    EXPECT_EQ(platform::toUtf8(Text(u"a\xD800" u"b")), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(platform::toUtf8(Text(u"a\xD800"
+                                    u"b")),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(platform::toUtf8(Text(u"\xDC00\xD800")), "\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(platform::fromUtf8("a\xC3"), Text(u"a\xFFFD"));
-    EXPECT_EQ(platform::fromUtf8("\xFF" "b"), Text(u"\xFFFD" u"b"));
+    EXPECT_EQ(platform::fromUtf8("\xFF"
+                                 "b"),
+              Text(u"\xFFFD"
+                   u"b"));
     EXPECT_EQ(platform::fromUtf8(std::string("a\0b", 3)), Text(u"a\0b", 3));
     EXPECT_EQ(platform::toUtf8(Text()), "");
     EXPECT_EQ(platform::fromUtf8(""), Text());

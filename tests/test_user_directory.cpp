@@ -111,7 +111,8 @@ protected:
 
     void addUserBookmarks()
     {
-        ASSERT_TRUE(testing_support::runSql(copy(), "INSERT INTO Lesezeichen VALUES (1, 1, 'Mein Riesling für Gäste', "
+        ASSERT_TRUE(testing_support::runSql(copy(),
+                                            "INSERT INTO Lesezeichen VALUES (1, 1, 'Mein Riesling für Gäste', "
                                             "'Zum Spargel'); INSERT INTO Lesezeichen VALUES (7, 4, NULL, NULL);"));
         ASSERT_EQ(rows(copy(), "SELECT * FROM Lesezeichen ORDER BY Nr"), kUserBookmarks);
     }
@@ -194,7 +195,7 @@ TEST_F(UserDirectory, CatalogueMadeWritableLaterKeepsItsBookmarksInSight)
     // An unpacked archive: the folder is the user's, the catalogue file came
     // read-only and holds a bookmark the user saved elsewhere before.
     ASSERT_TRUE(testing_support::runSql(installed / "vinalis2008.cdb",
-                                "INSERT INTO Lesezeichen VALUES (1, 1, 'Aus dem Archiv', NULL);"));
+                                        "INSERT INTO Lesezeichen VALUES (1, 1, 'Aus dem Archiv', NULL);"));
     bool catalogWritable = false;
     request.writable = [&](const fs::path& path) {
         return path == installed / "vinalis2008.cdb" ? catalogWritable : true;
@@ -225,8 +226,8 @@ TEST_F(UserDirectory, FirstStartMakesAPrivateDirectoryWithCopyAndGuideLink)
     EXPECT_EQ(fs::read_symlink(privateDir() / "ratgeber"), installed / "ratgeber");
     EXPECT_EQ(readBytes(privateDir() / "ratgeber" / "menu.htm"), readBytes(installed / "ratgeber" / "menu.htm"));
     // Nothing half-made is left behind.
-    EXPECT_EQ(namesIn(privateDir()), (std::set<std::string>{".sperre", "ratgeber", "vinalis2008.cdb",
-                                                             "vinalis2008.cdb.stamp"}));
+    EXPECT_EQ(namesIn(privateDir()),
+              (std::set<std::string>{".sperre", "ratgeber", "vinalis2008.cdb", "vinalis2008.cdb.stamp"}));
 }
 
 TEST_F(UserDirectory, LaterStartsKeepTheUsersCopyEvenWhenTheInstalledFileIsTouched)
@@ -245,8 +246,8 @@ TEST_F(UserDirectory, LaterStartsKeepTheUsersCopyEvenWhenTheInstalledFileIsTouch
     const std::string bytes = readBytes(installed / "vinalis2008.cdb");
     fs::remove(installed / "vinalis2008.cdb");
     std::ofstream(installed / "vinalis2008.cdb", std::ios::binary) << bytes;
-    fs::last_write_time(installed / "vinalis2008.cdb", fs::last_write_time(installed / "vinalis2008.cdb") +
-                                                           std::chrono::seconds(5));
+    fs::last_write_time(installed / "vinalis2008.cdb",
+                        fs::last_write_time(installed / "vinalis2008.cdb") + std::chrono::seconds(5));
     start();
     EXPECT_EQ(report.str(), "");
     EXPECT_EQ(inodeOf(copy()), first);
@@ -261,18 +262,18 @@ TEST_F(UserDirectory, NewCatalogueReplacesTheCopyWithTheUsersBookmarks)
     // The new release has other entries, and bookmarks of its own, which the
     // user's table replaces: the user may have deleted them long ago.
     installCatalog("results");
-    ASSERT_NE(rows(installed / "vinalis2008.cdb", "SELECT count(*) FROM Lesezeichen"),
-              (std::vector<std::string>{"0"}));
+    ASSERT_NE(rows(installed / "vinalis2008.cdb", "SELECT count(*) FROM Lesezeichen"), (std::vector<std::string>{"0"}));
     const std::string installedBytes = readBytes(installed / "vinalis2008.cdb");
 
     EXPECT_EQ(start().directory, privateDir());
     EXPECT_EQ(report.str(), "");
-    EXPECT_EQ(rows(copy(), "SELECT count(*) FROM vinalis"), rows(installed / "vinalis2008.cdb", "SELECT count(*) FROM vinalis"));
+    EXPECT_EQ(rows(copy(), "SELECT count(*) FROM vinalis"),
+              rows(installed / "vinalis2008.cdb", "SELECT count(*) FROM vinalis"));
     EXPECT_EQ(rows(copy(), "SELECT * FROM Lesezeichen ORDER BY Nr"), kUserBookmarks);
     EXPECT_EQ(rows(copy(), "PRAGMA integrity_check"), (std::vector<std::string>{"ok"}));
     EXPECT_EQ(readBytes(installed / "vinalis2008.cdb"), installedBytes);
-    EXPECT_EQ(namesIn(privateDir()), (std::set<std::string>{".sperre", "ratgeber", "vinalis2008.cdb",
-                                                             "vinalis2008.cdb.stamp"}));
+    EXPECT_EQ(namesIn(privateDir()),
+              (std::set<std::string>{".sperre", "ratgeber", "vinalis2008.cdb", "vinalis2008.cdb.stamp"}));
     // Once carried over, the next start leaves the new copy alone.
     const ino_t upgraded = inodeOf(copy());
     start();
@@ -283,9 +284,9 @@ TEST_F(UserDirectory, FailedUpgradeKeepsTheOldCopyAndTriesAgainNextTime)
 {
     struct Case {
         const char* what;
-        std::string source;     // the catalogue source of the new release
-        std::string damage;     // SQL run on the new catalogue before it is installed
-        bool notADatabase;      // the new file is garbage instead
+        std::string source; // the catalogue source of the new release
+        std::string damage; // SQL run on the new catalogue before it is installed
+        bool notADatabase; // the new file is garbage instead
     };
     const Case cases[] = {
         {"new file is no database", "", "", true},
@@ -315,8 +316,8 @@ TEST_F(UserDirectory, FailedUpgradeKeepsTheOldCopyAndTriesAgainNextTime)
                 << report.str();
             EXPECT_EQ(readBytes(copy()), copyBefore);
             EXPECT_EQ(readBytes(privateDir() / "vinalis2008.cdb.stamp"), stampBefore);
-            EXPECT_EQ(namesIn(privateDir()), (std::set<std::string>{".sperre", "ratgeber", "vinalis2008.cdb",
-                                                                     "vinalis2008.cdb.stamp"}));
+            EXPECT_EQ(namesIn(privateDir()),
+                      (std::set<std::string>{".sperre", "ratgeber", "vinalis2008.cdb", "vinalis2008.cdb.stamp"}));
         }
         // A sound catalogue installed later is taken, bookmarks and all.
         installCatalog("results");
@@ -377,8 +378,8 @@ TEST_F(UserDirectory, TemporaryFilesOfAStartInProgressAreLeftAlone)
     fs::remove(inProgress); // the other start renames its file away before it lets go
     ::close(lockFd);
     second.join();
-    EXPECT_EQ(namesIn(privateDir()), (std::set<std::string>{".sperre", "ratgeber", "vinalis2008.cdb",
-                                                             "vinalis2008.cdb.stamp"}));
+    EXPECT_EQ(namesIn(privateDir()),
+              (std::set<std::string>{".sperre", "ratgeber", "vinalis2008.cdb", "vinalis2008.cdb.stamp"}));
 }
 
 TEST_F(UserDirectory, ARunningInstanceFindsItsCopyReplacedAndNeverSavesIntoTheOldOne)
@@ -459,7 +460,11 @@ TEST(FileNameText, KeepsEveryByteOfAName)
         EXPECT_EQ(platform::textToPath(c.text).native(), c.bytes);
     }
     // A lone surrogate that no name gives cannot stand for a byte.
-    EXPECT_EQ(platform::textToPath(u"a\xD800" u"b\xDC10").native(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(platform::textToPath(u"a\xD800"
+                                   u"b\xDC10")
+                  .native(),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
 }
 
 TEST_F(UserDirectory, ReadOnlyInstallationInAFolderNamedInLatin1)
@@ -484,7 +489,8 @@ TEST_F(UserDirectory, ReadOnlyInstallationInAFolderNamedInLatin1)
     start();
     EXPECT_EQ(report.str(), "");
     EXPECT_EQ(rows(copy(), "SELECT * FROM Lesezeichen ORDER BY Nr"), kUserBookmarks);
-    EXPECT_EQ(rows(copy(), "SELECT count(*) FROM vinalis"), rows(latin1 / "vinalis2008.cdb", "SELECT count(*) FROM vinalis"));
+    EXPECT_EQ(rows(copy(), "SELECT count(*) FROM vinalis"),
+              rows(latin1 / "vinalis2008.cdb", "SELECT count(*) FROM vinalis"));
 }
 
 TEST(ScenarioRunner, RelativeProgramDirectoryThatLooksLikeAnOptionReachesTheBrowserAbsolute)
@@ -544,7 +550,8 @@ TEST(ScenarioRunner, ProgramDirectoryNamedInLatin1OpensItsCatalogueAndGuide)
     std::ofstream(browser) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << seen.string()
                            << ".part' && mv '" << seen.string() << ".part' '" << seen.string() << "'\n";
     fs::permissions(browser, fs::perms::owner_all);
-    std::ofstream(work / "guide.scn") << "expect nobox\ntap 1007\nexpect dialog 126\ndump\nok\ntap 1026\nexpect dialog 102\n";
+    std::ofstream(work / "guide.scn")
+        << "expect nobox\ntap 1007\nexpect dialog 126\ndump\nok\ntap 1026\nexpect dialog 102\n";
     const fs::path transcript = work / "transcript.jsonl";
 
     const pid_t pid = ::fork();
@@ -576,8 +583,8 @@ TEST(StartProgram, PassesTheArgumentsBytesAndDoesNotWait)
     const fs::path work = testing_support::freshDirectory("userdir-start-program");
     const fs::path seen = work / "args.txt";
     const fs::path program = work / "record.sh";
-    std::ofstream(program) << "#!/bin/sh\nsleep 0.2\nprintf '%s|%s' \"$#\" \"$1\" > '" << seen.string() << ".part' && mv '"
-                           << seen.string() << ".part' '" << seen.string() << "'\n";
+    std::ofstream(program) << "#!/bin/sh\nsleep 0.2\nprintf '%s|%s' \"$#\" \"$1\" > '" << seen.string()
+                           << ".part' && mv '" << seen.string() << ".part' '" << seen.string() << "'\n";
     fs::permissions(program, fs::perms::owner_all);
     const fs::path document = work / "caf\xE9 -x" / "menu.htm";
     const auto started = std::chrono::steady_clock::now();

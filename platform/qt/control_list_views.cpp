@@ -180,15 +180,13 @@ QWidget* createTreeView(Impl& impl, View&, const ControlRef& ref)
     tree->setItemDelegate(delegate);
     styleScrollBar(tree->verticalScrollBar());
     styleScrollBar(tree->horizontalScrollBar());
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
-                     [&impl, ref, tree](QTreeWidgetItem* item, QTreeWidgetItem*) {
-                         if (!item)
-                             return;
-                         const std::vector<int> path = itemPath(tree, item);
-                         impl.post(ref, [path](Window* control) {
-                             input::selectTreeItem(control, treeItemAt(control, path));
-                         });
-                     });
+    QObject::connect(
+        tree, &QTreeWidget::currentItemChanged, tree, [&impl, ref, tree](QTreeWidgetItem* item, QTreeWidgetItem*) {
+            if (!item)
+                return;
+            const std::vector<int> path = itemPath(tree, item);
+            impl.post(ref, [path](Window* control) { input::selectTreeItem(control, treeItemAt(control, path)); });
+        });
     auto expansion = [&impl, ref, tree](QTreeWidgetItem* item, bool expanded) {
         const std::vector<int> path = itemPath(tree, item);
         impl.post(ref, [path, expanded](Window* control) {

@@ -151,7 +151,6 @@ Text multiLineText(const QString& shown)
     return toText(text);
 }
 
-
 // The colours a static or a check box asks its dialog for (WM_CTLCOLORSTATIC;
 // the search form paints its groups' boxes in the group's colour).
 void applyStaticColors(QWidget* widget, Window* control)
@@ -166,14 +165,12 @@ void applyStaticColors(QWidget* widget, Window* control)
     widget->setAutoFillBackground(!colors.transparent);
 }
 
-
 // A tap on a push button or a check box.
 void tapOnClick(Impl& impl, QAbstractButton* button, const ControlRef& ref)
 {
     QObject::connect(button, &QAbstractButton::clicked, button,
                      [&impl, ref] { impl.post(ref, [](Window* control) { input::tap(control); }); });
 }
-
 
 // --- static texts ----------------------------------------------------------
 
@@ -334,9 +331,10 @@ void refreshLineEdit(Impl&, View& view, QRect&, const QFont& font)
     // note), as on the handheld, not in its middle.
     edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     edit->setReadOnly(c->hasStyle(ES_READONLY));
-    edit->setStyleSheet(c->hasStyle(WS_BORDER) ? QStringLiteral("QLineEdit { border: 1px solid black; background: white; "
-                                                                 "padding: 0px 1px; }")
-                                               : QStringLiteral("QLineEdit { border: none; background: white; }"));
+    edit->setStyleSheet(c->hasStyle(WS_BORDER)
+                            ? QStringLiteral("QLineEdit { border: 1px solid black; background: white; "
+                                             "padding: 0px 1px; }")
+                            : QStringLiteral("QLineEdit { border: none; background: white; }"));
 }
 
 QWidget* createTextEdit(Impl& impl, View&, const ControlRef& ref)
@@ -368,7 +366,6 @@ void refreshTextEdit(Impl&, View& view, QRect&, const QFont& font)
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setBorder(edit, c->hasStyle(WS_BORDER));
 }
-
 
 // --- tab controls ----------------------------------------------------------
 
@@ -540,20 +537,34 @@ struct KindViews {
 KindViews viewsFor(Kind kind)
 {
     switch (kind) {
-    case Kind::Text:       return {createText, refreshText};
-    case Kind::Picture:    return {createPicture, refreshPicture};
-    case Kind::OwnerDrawn: return {createOwnerDrawn, refreshNothing};
-    case Kind::GroupBox:   return {createGroupBox, refreshGroupBox};
-    case Kind::PushButton: return {createPushButton, refreshPushButton};
-    case Kind::CheckBox:   return {createCheckBox, refreshCheckBox};
-    case Kind::LineEdit:   return {createLineEdit, refreshLineEdit};
-    case Kind::TextEdit:   return {createTextEdit, refreshTextEdit};
-    case Kind::ComboBox:   return {createComboBox, refreshComboBox};
-    case Kind::ListBox:    return {createListBox, refreshListBox};
-    case Kind::TreeView:   return {createTreeView, refreshTreeView};
-    case Kind::TabControl: return {createTabControl, refreshTabControl};
-    case Kind::ScrollBar:  return {createScrollBar, refreshScrollBar};
-    case Kind::Other:      break;
+    case Kind::Text:
+        return {createText, refreshText};
+    case Kind::Picture:
+        return {createPicture, refreshPicture};
+    case Kind::OwnerDrawn:
+        return {createOwnerDrawn, refreshNothing};
+    case Kind::GroupBox:
+        return {createGroupBox, refreshGroupBox};
+    case Kind::PushButton:
+        return {createPushButton, refreshPushButton};
+    case Kind::CheckBox:
+        return {createCheckBox, refreshCheckBox};
+    case Kind::LineEdit:
+        return {createLineEdit, refreshLineEdit};
+    case Kind::TextEdit:
+        return {createTextEdit, refreshTextEdit};
+    case Kind::ComboBox:
+        return {createComboBox, refreshComboBox};
+    case Kind::ListBox:
+        return {createListBox, refreshListBox};
+    case Kind::TreeView:
+        return {createTreeView, refreshTreeView};
+    case Kind::TabControl:
+        return {createTabControl, refreshTabControl};
+    case Kind::ScrollBar:
+        return {createScrollBar, refreshScrollBar};
+    case Kind::Other:
+        break;
     }
     return {createOther, refreshNothing};
 }

@@ -127,8 +127,7 @@ void TapArea::released(QWidget* widget, QMouseEvent* event)
     widget->update();
 }
 
-StaticText::StaticText(QWidget* parent, Impl* impl, ControlRef ref, bool notifies)
-    : QLabel(parent), tap_(impl, ref)
+StaticText::StaticText(QWidget* parent, Impl* impl, ControlRef ref, bool notifies) : QLabel(parent), tap_(impl, ref)
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
@@ -207,9 +206,9 @@ QMouseEvent* Picture::pictureRelative(QMouseEvent* event)
 {
     if (!framed_)
         return event;
-    shifted_ = std::make_unique<QMouseEvent>(event->type(), event->position() - QPointF(1, 1), event->scenePosition(),
-                                             event->globalPosition(), event->button(), event->buttons(),
-                                             event->modifiers());
+    shifted_ =
+        std::make_unique<QMouseEvent>(event->type(), event->position() - QPointF(1, 1), event->scenePosition(),
+                                      event->globalPosition(), event->button(), event->buttons(), event->modifiers());
     return shifted_.get();
 }
 

@@ -222,8 +222,7 @@ void DeviceWindow::Impl::pollSurface()
 {
     // Pictures with surfaces of their own are drawn on from other threads.
     for (View& view : views)
-        if (view.kind == Kind::Picture && view.control->visible &&
-            static_cast<Picture*>(view.widget)->surfaceChanged())
+        if (view.kind == Kind::Picture && view.control->visible && static_cast<Picture*>(view.widget)->surfaceChanged())
             view.widget->update();
     Surface* s = surface();
     if (!s)

@@ -61,14 +61,8 @@ inline bool isOpenDialog(const Dialog* dialog)
 // An event filter that calls a function.
 class EventHook : public QObject {
 public:
-    EventHook(QObject* parent, std::function<bool(QObject*, QEvent*)> hook)
-        : QObject(parent), hook_(std::move(hook))
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        return enabled_ && hook_(watched, event);
-    }
+    EventHook(QObject* parent, std::function<bool(QObject*, QEvent*)> hook) : QObject(parent), hook_(std::move(hook)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override { return enabled_ && hook_(watched, event); }
     // A window that goes away turns its hooks off first: they call into its
     // state, which is gone before its child widgets are.
     void disable() { enabled_ = false; }
@@ -88,8 +82,8 @@ struct ControlRef {
 struct DeviceWindow::Impl {
     // What a control is shown as.
     enum class Kind {
-        Text,       // static text: QLabel
-        Picture,    // static picture
+        Text, // static text: QLabel
+        Picture, // static picture
         OwnerDrawn, // owner-drawn button: a transparent area
         GroupBox,
         PushButton,
@@ -127,10 +121,10 @@ struct DeviceWindow::Impl {
     InputPanel* panel = nullptr;
     MessageOverlay* overlay = nullptr;
 
-    Dialog* built = nullptr;   // the dialog the widgets show
-    uint64_t serial = 0;       // the build; raised with every rebuild
-    Font templateFont;         // the font of the built dialog's template
-    std::vector<View> views;   // template order
+    Dialog* built = nullptr; // the dialog the widgets show
+    uint64_t serial = 0; // the build; raised with every rebuild
+    Font templateFont; // the font of the built dialog's template
+    std::vector<View> views; // template order
     std::unordered_map<const Window*, size_t> viewOf;
     std::set<const Window*> dirty;
     bool syncScheduled = false;

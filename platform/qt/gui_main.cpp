@@ -24,17 +24,16 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "Aufruf: vinalis [OPTION]\n"
-    "Vinalis, der Weinführer: Weine von A - Z, Lesezeichen, Rebsorten, die richtige\n"
-    "Temperatur und ein Ratgeber, auf den Bildschirmen eines Taschencomputers.\n"
-    "\n"
-    "Optionen:\n"
-    "  -h, --help      zeigt diese Hilfe und endet\n"
-    "  -v, --version   zeigt die Version und endet\n"
-    "\n"
-    "Dazu versteht das Programm die üblichen Optionen von Qt-Programmen,\n"
-    "etwa -platform NAME.\n";
+constexpr const char* kHelp = "Aufruf: vinalis [OPTION]\n"
+                              "Vinalis, der Weinführer: Weine von A - Z, Lesezeichen, Rebsorten, die richtige\n"
+                              "Temperatur und ein Ratgeber, auf den Bildschirmen eines Taschencomputers.\n"
+                              "\n"
+                              "Optionen:\n"
+                              "  -h, --help      zeigt diese Hilfe und endet\n"
+                              "  -v, --version   zeigt die Version und endet\n"
+                              "\n"
+                              "Dazu versteht das Programm die üblichen Optionen von Qt-Programmen,\n"
+                              "etwa -platform NAME.\n";
 
 // The program's own options. Qt's options are single-dash words
 // ("-platform offscreen", "-reverse"), so single-dash words are read as
@@ -42,8 +41,7 @@ constexpr const char* kHelp =
 struct CommandLine {
     QCommandLineParser parser;
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("zeigt diese Hilfe")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("zeigt die Version")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("zeigt die Version")};
 
     CommandLine()
     {
@@ -117,10 +115,9 @@ int runGui(int argc, char** argv, int (*entryFunction)())
         CommandLine line;
         const bool known = line.parser.parse(QApplication::arguments());
         if (!known || !line.parser.positionalArguments().isEmpty()) {
-            const QString problem = !known ? QStringLiteral("unbekannte Option \"%1\"")
-                                                 .arg(line.parser.unknownOptionNames().value(0))
-                                           : QStringLiteral("unerwartetes Argument \"%1\"")
-                                                 .arg(line.parser.positionalArguments().value(0));
+            const QString problem =
+                !known ? QStringLiteral("unbekannte Option \"%1\"").arg(line.parser.unknownOptionNames().value(0))
+                       : QStringLiteral("unerwartetes Argument \"%1\"").arg(line.parser.positionalArguments().value(0));
             std::cerr << "vinalis: FEHLER: " << problem.toLocal8Bit().constData() << "\n\n" << kHelp;
             return 2;
         }

@@ -42,7 +42,7 @@ namespace {
 struct Stamp {
     uintmax_t size = 0;
     int64_t modified = 0; // nanoseconds since the epoch
-    std::string sha256;   // lower-case hex
+    std::string sha256; // lower-case hex
 };
 
 bool defaultWritable(const fs::path& path)
@@ -240,10 +240,7 @@ public:
         return sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
                registerCatalogDialect(db_) == SQLITE_OK;
     }
-    bool exec(const std::string& sql)
-    {
-        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
+    bool exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
     // The first column of every row of a statement, as text.
     bool column(const std::string& sql, std::vector<std::string>& values, int index = 0)
     {
@@ -376,7 +373,7 @@ constexpr int kGuardWaitMs = 5000;
 
 // Brings the user's copy of the catalogue up to date with the installed one.
 void updateCatalog(const fs::path& installed, const fs::path& folder, const std::function<void()>& beforeReplace,
-                     std::ostream& report)
+                   std::ostream& report)
 {
     const fs::path copy = folder / kCatalogFileName;
     std::optional<Stamp> current = identity(installed);
@@ -424,7 +421,8 @@ void updateCatalog(const fs::path& installed, const fs::path& folder, const std:
     if (ok && haveCopy)
         ok = carryBookmarks(fresh.path(), copy, reason);
     // A journal beside the new file would belong to another database.
-    if (ok && (fs::exists(fresh.path().string() + "-journal", error) || fs::exists(fresh.path().string() + "-wal", error))) {
+    if (ok &&
+        (fs::exists(fresh.path().string() + "-journal", error) || fs::exists(fresh.path().string() + "-wal", error))) {
         reason = "nach dem Übertragen blieb ein Journal zurück";
         ok = false;
     }

@@ -48,7 +48,7 @@ struct ProgramDirectoryRequest {
 
 struct ProgramDirectory {
     std::filesystem::path directory; // where the program runs from
-    bool isPrivate = false;          // the user's private program directory
+    bool isPrivate = false; // the user's private program directory
 };
 
 // $XDG_DATA_HOME when it is set to an absolute path, otherwise

@@ -22,16 +22,16 @@ using ShotFunction = std::function<bool(const std::string& path)>;
 struct ScenarioOptions {
     std::string programDirectory; // the catalogue and the guide lie here
     std::string shotsDirectory = ".";
-    std::string browserProgram;   // empty: launches are only recorded
-    std::string fileName = "-";   // for messages
-    ShotFunction shot;            // empty: a "shot" line cannot apply
+    std::string browserProgram; // empty: launches are only recorded
+    std::string fileName = "-"; // for messages
+    ShotFunction shot; // empty: a "shot" line cannot apply
 };
 
 // Exit statuses of a scenario run.
 enum Status : int {
-    kPassed = 0,       // ran to its end, every expect held
+    kPassed = 0, // ran to its end, every expect held
     kExpectFailed = 1, // an expect failed; the run stopped there
-    kUsageError = 2,   // usage, unreadable file, bad line, action that cannot apply
+    kUsageError = 2, // usage, unreadable file, bad line, action that cannot apply
 };
 
 // Plays the scenario text against the program whose entry function is

@@ -35,11 +35,21 @@ bool splitLine(const std::string& line, std::vector<Word>& words, std::string& m
                     break;
                 const char e = line[i++];
                 switch (e) {
-                case '"': word.text += '"'; break;
-                case '\\': word.text += '\\'; break;
-                case 'n': word.text += '\n'; break;
-                case 'r': word.text += '\r'; break;
-                case 't': word.text += '\t'; break;
+                case '"':
+                    word.text += '"';
+                    break;
+                case '\\':
+                    word.text += '\\';
+                    break;
+                case 'n':
+                    word.text += '\n';
+                    break;
+                case 'r':
+                    word.text += '\r';
+                    break;
+                case 't':
+                    word.text += '\t';
+                    break;
                 default:
                     message = std::string("unknown escape \\") + e;
                     return false;
@@ -62,8 +72,8 @@ bool splitLine(const std::string& line, std::vector<Word>& words, std::string& m
     return true;
 }
 
-bool readLines(const std::string& text, const std::function<bool(const std::string&)>& isVerb,
-               std::vector<Line>& lines, LineError& error)
+bool readLines(const std::string& text, const std::function<bool(const std::string&)>& isVerb, std::vector<Line>& lines,
+               LineError& error)
 {
     lines.clear();
     std::istringstream in(text);

@@ -34,7 +34,7 @@ struct LineError {
 // Reads every line of a scenario that is not blank or a comment. Each must
 // split and begin with an unquoted word that isVerb knows; false at the
 // first that does not, with error set.
-bool readLines(const std::string& text, const std::function<bool(const std::string&)>& isVerb,
-               std::vector<Line>& lines, LineError& error);
+bool readLines(const std::string& text, const std::function<bool(const std::string&)>& isVerb, std::vector<Line>& lines,
+               LineError& error);
 
 } // namespace platform::script

@@ -16,20 +16,13 @@ namespace platform::script {
 using json = Transcript::json;
 
 const ScriptHost::Verb ScriptHost::kVerbs[] = {
-    {"tap", Kind::Action, &ScriptHost::tap},
-    {"ok", Kind::Action, &ScriptHost::ok},
-    {"type", Kind::Action, &ScriptHost::type},
-    {"select", Kind::Action, &ScriptHost::select},
-    {"scroll", Kind::Action, &ScriptHost::scroll},
-    {"tree", Kind::Action, &ScriptHost::tree},
-    {"tab", Kind::Action, &ScriptHost::tab},
-    {"stylus", Kind::Action, &ScriptHost::stylus},
-    {"paint", Kind::Action, &ScriptHost::paint},
-    {"wait", Kind::Action, &ScriptHost::wait},
-    {"shot", Kind::Action, &ScriptHost::shot},
-    {"answer", Kind::Answer, &ScriptHost::answer},
-    {"dump", Kind::Look, &ScriptHost::dump},
-    {"expect", Kind::Check, &ScriptHost::check},
+    {"tap", Kind::Action, &ScriptHost::tap},       {"ok", Kind::Action, &ScriptHost::ok},
+    {"type", Kind::Action, &ScriptHost::type},     {"select", Kind::Action, &ScriptHost::select},
+    {"scroll", Kind::Action, &ScriptHost::scroll}, {"tree", Kind::Action, &ScriptHost::tree},
+    {"tab", Kind::Action, &ScriptHost::tab},       {"stylus", Kind::Action, &ScriptHost::stylus},
+    {"paint", Kind::Action, &ScriptHost::paint},   {"wait", Kind::Action, &ScriptHost::wait},
+    {"shot", Kind::Action, &ScriptHost::shot},     {"answer", Kind::Answer, &ScriptHost::answer},
+    {"dump", Kind::Look, &ScriptHost::dump},       {"expect", Kind::Check, &ScriptHost::check},
 };
 
 const ScriptHost::Verb* ScriptHost::findVerb(const std::string& word)
@@ -47,8 +40,7 @@ bool ScriptHost::knowsVerb(const std::string& word)
 
 ScriptHost::ScriptHost(const ScenarioOptions& options, std::vector<Line> lines, std::ostream& out)
     : options_(options), lines_(std::move(lines)), transcript_(out)
-{
-}
+{}
 
 void ScriptHost::finish(int exitCode)
 {
@@ -393,8 +385,7 @@ void ScriptHost::tab(const Line& line)
     long index = 0;
     if (!w || !parseNumber(line, 2, index))
         return;
-    if (!w->is(ControlClass::TabControl) || n != 3 || index < 0 ||
-        index >= static_cast<long>(w->tabs.size())) {
+    if (!w->is(ControlClass::TabControl) || n != 3 || index < 0 || index >= static_cast<long>(w->tabs.size())) {
         error(line, "no such tab page");
         return;
     }
@@ -523,8 +514,8 @@ void ScriptHost::check(const Line& line)
         }
         const bool shown = what == "panel" ? state().panelShown : state().buttonShown;
         holds(line, word(2), shown ? "shown" : "hidden");
-    } else if (what == "text" || what == "visible" || what == "hidden" || what == "checked" ||
-               what == "unchecked" || what == "items" || what == "selected") {
+    } else if (what == "text" || what == "visible" || what == "hidden" || what == "checked" || what == "unchecked" ||
+               what == "items" || what == "selected") {
         if (ended_ || !top) {
             error(line, "no dialog is open");
             return;

@@ -13,17 +13,28 @@ using json = Transcript::json;
 const char* className(ControlClass c)
 {
     switch (c) {
-    case ControlClass::Dialog: return "dialog";
-    case ControlClass::Static: return "static";
-    case ControlClass::Button: return "button";
-    case ControlClass::CheckBox: return "checkbox";
-    case ControlClass::Edit: return "edit";
-    case ControlClass::ComboBox: return "combobox";
-    case ControlClass::ListBox: return "listbox";
-    case ControlClass::TreeView: return "treeview";
-    case ControlClass::TabControl: return "tabcontrol";
-    case ControlClass::ScrollBar: return "scrollbar";
-    case ControlClass::Shell: return "shell";
+    case ControlClass::Dialog:
+        return "dialog";
+    case ControlClass::Static:
+        return "static";
+    case ControlClass::Button:
+        return "button";
+    case ControlClass::CheckBox:
+        return "checkbox";
+    case ControlClass::Edit:
+        return "edit";
+    case ControlClass::ComboBox:
+        return "combobox";
+    case ControlClass::ListBox:
+        return "listbox";
+    case ControlClass::TreeView:
+        return "treeview";
+    case ControlClass::TabControl:
+        return "tabcontrol";
+    case ControlClass::ScrollBar:
+        return "scrollbar";
+    case ControlClass::Shell:
+        return "shell";
     }
     return "unknown";
 }
@@ -31,11 +42,16 @@ const char* className(ControlClass c)
 const char* iconName(uint32_t flags)
 {
     switch (flags & 0xF0) {
-    case MB_ICONINFORMATION: return "information";
-    case MB_ICONQUESTION: return "question";
-    case MB_ICONWARNING: return "warning";
-    case MB_ICONERROR: return "error";
-    default: return "none";
+    case MB_ICONINFORMATION:
+        return "information";
+    case MB_ICONQUESTION:
+        return "question";
+    case MB_ICONWARNING:
+        return "warning";
+    case MB_ICONERROR:
+        return "error";
+    default:
+        return "none";
     }
 }
 
@@ -52,8 +68,7 @@ json treeItemsJson(const std::vector<std::unique_ptr<TreeItem>>& items)
 
 json controlJson(const Window& c)
 {
-    json j = {{"id", c.id}, {"class", className(c.controlClass)}, {"visible", c.visible},
-              {"text", toUtf8(c.text)}};
+    json j = {{"id", c.id}, {"class", className(c.controlClass)}, {"visible", c.visible}, {"text", toUtf8(c.text)}};
     switch (c.controlClass) {
     case ControlClass::Static:
         j["bitmap"] = c.bitmap ? json(c.bitmap) : json(nullptr);
@@ -123,7 +138,8 @@ void Transcript::flushPanel()
 
 void Transcript::open(const Dialog& dialog)
 {
-    record({{"event", "open"}, {"template", dialog.templateId},
+    record({{"event", "open"},
+            {"template", dialog.templateId},
             {"owner", dialog.owner ? json(dialog.owner->templateId) : json(nullptr)}});
 }
 
@@ -135,8 +151,11 @@ void Transcript::close(const Dialog& dialog, intptr_t result)
 void Transcript::box(const Text& caption, const Text& text, uint32_t flags)
 {
     const bool yesNo = (flags & 0xF) == MB_YESNO;
-    record({{"event", "box"}, {"caption", toUtf8(caption)}, {"text", toUtf8(text)},
-            {"buttons", yesNo ? "yesno" : "ok"}, {"icon", iconName(flags)}});
+    record({{"event", "box"},
+            {"caption", toUtf8(caption)},
+            {"text", toUtf8(text)},
+            {"buttons", yesNo ? "yesno" : "ok"},
+            {"icon", iconName(flags)}});
 }
 
 void Transcript::answer(const std::string& button)
@@ -176,8 +195,11 @@ void Transcript::dump(const Dialog* top)
     if (top)
         for (const auto& c : top->controls)
             controls.push_back(controlJson(*c));
-    record({{"event", "dump"}, {"template", top ? json(top->templateId) : json(nullptr)},
-            {"title", top ? json(toUtf8(top->text)) : json(nullptr)}, {"stack", stack}, {"controls", controls}});
+    record({{"event", "dump"},
+            {"template", top ? json(top->templateId) : json(nullptr)},
+            {"title", top ? json(toUtf8(top->text)) : json(nullptr)},
+            {"stack", stack},
+            {"controls", controls}});
 }
 
 void Transcript::fail(int line, const json& expected, const json& actual)

@@ -29,8 +29,7 @@ std::vector<char32_t> codePoints(const Text& text)
     std::vector<char32_t> out;
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[i + 1]) - 0xDC00);
             ++i;
         }
@@ -94,8 +93,7 @@ sqlite3* database()
 {
     static sqlite3* db = [] {
         sqlite3* handle = nullptr;
-        if (sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-                SQLITE_OK ||
+        if (sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
             sqlite3_exec(handle, "PRAGMA encoding = \"UTF-16le\"", nullptr, nullptr, nullptr) != SQLITE_OK ||
             platform::registerCatalogDialect(handle) != SQLITE_OK) {
             std::fprintf(stderr, "fuzz_like: cannot set up the database\n");

@@ -40,10 +40,8 @@ Text unitsFrom(const uint8_t* data, size_t size)
         } else if ((b & 0xE0) == 0xC0 && i + 1 < size && (data[i + 1] & 0xC0) == 0x80) {
             out.push_back(static_cast<Char>(((b & 0x1F) << 6) | (data[i + 1] & 0x3F)));
             ++i;
-        } else if ((b & 0xF0) == 0xE0 && i + 2 < size && (data[i + 1] & 0xC0) == 0x80 &&
-                   (data[i + 2] & 0xC0) == 0x80) {
-            out.push_back(static_cast<Char>(((b & 0x0F) << 12) | ((data[i + 1] & 0x3F) << 6) |
-                                            (data[i + 2] & 0x3F)));
+        } else if ((b & 0xF0) == 0xE0 && i + 2 < size && (data[i + 1] & 0xC0) == 0x80 && (data[i + 2] & 0xC0) == 0x80) {
+            out.push_back(static_cast<Char>(((b & 0x0F) << 12) | ((data[i + 1] & 0x3F) << 6) | (data[i + 2] & 0x3F)));
             i += 2;
         } else {
             out.push_back(static_cast<Char>((b & 3) == 3 ? 0xD800 + b * 4 : b));
@@ -69,12 +67,11 @@ platform::Connection& connection()
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         sqlite3_exec(db, "PRAGMA encoding = \"UTF-16le\"", nullptr, nullptr, nullptr);
         platform::registerCatalogDialect(db);
-        const char* schema =
-            "CREATE TABLE vinalis (ID INTEGER PRIMARY KEY, STICHWORT TEXT COLLATE NOCASE, "
-            "FARBE INTEGER, BESCHREIBUNG TEXT);"
-            "INSERT INTO vinalis VALUES (1, 'Riesling', 1, 'trocken'), (2, 'Öko ''Müller''', 2, NULL),"
-            " (3, 'straße', 3, 'x*y%z_');"
-            "CREATE TABLE Lesezeichen (ID INTEGER PRIMARY KEY, TEXT TEXT, NOTIZ TEXT);";
+        const char* schema = "CREATE TABLE vinalis (ID INTEGER PRIMARY KEY, STICHWORT TEXT COLLATE NOCASE, "
+                             "FARBE INTEGER, BESCHREIBUNG TEXT);"
+                             "INSERT INTO vinalis VALUES (1, 'Riesling', 1, 'trocken'), (2, 'Öko ''Müller''', 2, NULL),"
+                             " (3, 'straße', 3, 'x*y%z_');"
+                             "CREATE TABLE Lesezeichen (ID INTEGER PRIMARY KEY, TEXT TEXT, NOTIZ TEXT);";
         if (sqlite3_exec(db, schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "fuzz_statement: %s\n", sqlite3_errmsg(db));
             std::abort();
@@ -139,16 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     quoted += u"'";
     stepBudget = 1000;
     platform::Recordset echo;
-    if (echo.open(&db, quoted, platform::CursorType::Static, platform::LockType::ReadOnly) !=
-            platform::DbResult::Ok ||
+    if (echo.open(&db, quoted, platform::CursorType::Static, platform::LockType::ReadOnly) != platform::DbResult::Ok ||
         echo.isEof()) {
         std::fprintf(stderr, "fuzz_statement: a quoted literal was refused\n");
         std::abort();
     }
     const platform::Value value = echo.value(0);
     if (value.kind != platform::Value::Kind::Text || value.text != literal) {
-        std::fprintf(stderr, "fuzz_statement: a literal came back changed (%zu units sent, %zu back)\n",
-                     literal.size(), value.text.size());
+        std::fprintf(stderr, "fuzz_statement: a literal came back changed (%zu units sent, %zu back)\n", literal.size(),
+                     value.text.size());
         std::abort();
     }
     return 0;

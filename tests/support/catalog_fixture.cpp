@@ -30,8 +30,8 @@ bool runSql(const fs::path& path, const std::string& sql)
 bool buildCatalog(const std::string& sourceName, const fs::path& out)
 {
     const fs::path source = fs::path(VINALIS_TEST_CATALOGS) / sourceName;
-    const std::string command = std::string("\"") + VINALIS_CATALOG_TOOL + "\" build \"" + source.string() +
-                                "\" \"" + out.string() + "\" 2>&1";
+    const std::string command =
+        std::string("\"") + VINALIS_CATALOG_TOOL + "\" build \"" + source.string() + "\" \"" + out.string() + "\" 2>&1";
     return std::system(command.c_str()) == 0;
 }
 

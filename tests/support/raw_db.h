@@ -29,8 +29,7 @@ class RawDb {
 public:
     explicit RawDb(const fs::path& path)
     {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             ADD_FAILURE() << "cannot create " << path;
             return;
         }
@@ -82,8 +81,7 @@ public:
     {
         sqlite3_stmt* stmt = nullptr;
         int64_t result = -1;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW) {
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
             result = sqlite3_column_int64(stmt, 0);
         }
         sqlite3_finalize(stmt);

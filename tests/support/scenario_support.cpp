@@ -69,8 +69,8 @@ std::vector<std::string> scenarioNames(const fs::path& folder)
     return names;
 }
 
-Played playScenario(const std::string& name, const std::string& scenario, const fs::path& programDir,
-                    int (*entry)(), const char* shotsDirectory)
+Played playScenario(const std::string& name, const std::string& scenario, const fs::path& programDir, int (*entry)(),
+                    const char* shotsDirectory)
 {
     platform::script::ScenarioOptions options;
     options.programDirectory = programDir.string() + "/";

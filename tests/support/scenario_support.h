@@ -40,8 +40,7 @@ std::vector<std::string> scenarioNames(const std::filesystem::path& folder);
 
 // The gtest case name of a scenario: its name with '-' written as '_'.
 struct CaseName {
-    template <class Info>
-    std::string operator()(const Info& info) const
+    template <class Info> std::string operator()(const Info& info) const
     {
         std::string n = info.param;
         std::replace(n.begin(), n.end(), '-', '_');

@@ -25,8 +25,7 @@ namespace testing_support {
 // in a process of its own, several at a time.
 inline std::filesystem::path searchProgramDirectory(const std::string& name, const std::string& sql = {})
 {
-    const std::filesystem::path dir =
-        makeProgramDirectory(name + "-" + std::to_string(::getpid()), "search");
+    const std::filesystem::path dir = makeProgramDirectory(name + "-" + std::to_string(::getpid()), "search");
     if (!sql.empty() && !runSql(dir / "vinalis2008.cdb", sql))
         throw std::runtime_error("the catalogue of " + name + " could not be changed");
     return dir;

@@ -40,8 +40,7 @@ QPushButton* visibleButton(QWidget* window, const QString& text);
 
 // The visible widget of type W whose top left corner is the rectangle's:
 // the widget that shows the control there; null when there is none.
-template <typename W>
-W* widgetAt(QWidget* window, const platform::Rect& rect)
+template <typename W> W* widgetAt(QWidget* window, const platform::Rect& rect)
 {
     for (W* candidate : window->findChildren<W*>())
         if (candidate->isVisible() && candidate->geometry().topLeft() == QPoint(rect.x, rect.y))

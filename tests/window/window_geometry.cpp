@@ -12,7 +12,7 @@
 int main()
 {
     using namespace platform;
-    static const char* const classes[] = {"Dialog", "Static",     "Button",     "CheckBox", "Edit",  "ComboBox",
+    static const char* const classes[] = {"Dialog",  "Static",   "Button",     "CheckBox",  "Edit", "ComboBox",
                                           "ListBox", "TreeView", "TabControl", "ScrollBar", "Shell"};
     for (const DialogTemplate& tpl : allTemplates()) {
         const UnitScale scale = unitScaleFor(tpl);
@@ -25,8 +25,8 @@ int main()
                     r.height = info.height;
                 }
             }
-            std::printf("%d %d %s %d %d %d %d\n", tpl.id, control.id,
-                        classes[static_cast<int>(control.controlClass)], r.x, r.y, r.width, r.height);
+            std::printf("%d %d %s %d %d %d %d\n", tpl.id, control.id, classes[static_cast<int>(control.controlClass)],
+                        r.x, r.y, r.width, r.height);
         }
     }
     return 0;

@@ -81,8 +81,7 @@ class RowReader {
 public:
     RowReader(sqlite3_stmt* stmt, std::string where, std::string& error)
         : stmt_(stmt), where_(std::move(where)), error_(error)
-    {
-    }
+    {}
 
     bool ok() const { return ok_; }
 
@@ -138,8 +137,8 @@ public:
     {
         const int64_t value = integer(position, name);
         if (value < lowest || value > highest) {
-            fail(std::string(name) + " = " + std::to_string(value) + " liegt nicht zwischen " +
-                 std::to_string(lowest) + " und " + std::to_string(highest));
+            fail(std::string(name) + " = " + std::to_string(value) + " liegt nicht zwischen " + std::to_string(lowest) +
+                 " und " + std::to_string(highest));
             return lowest;
         }
         return static_cast<int>(value);
@@ -153,8 +152,7 @@ private:
 };
 
 // Steps through all rows; false when stepping fails.
-template <typename Row>
-bool readRows(sqlite3_stmt* stmt, const std::string& path, std::string& error, Row row)
+template <typename Row> bool readRows(sqlite3_stmt* stmt, const std::string& path, std::string& error, Row row)
 {
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -320,8 +318,7 @@ bool readCatalog(const fs::path& file, CatalogData& data, std::string& error)
             row.country = r.requiredText(e::kCountry, "Land");
             row.region = r.clearText(e::kRegion, "Regio_Lang");
             for (int f = 0; f < kFlagCount; ++f) {
-                row.flags[static_cast<size_t>(f)] =
-                    r.ranged(kFlagFields[f].position, kFlagFields[f].sourceKey, 0, 1);
+                row.flags[static_cast<size_t>(f)] = r.ranged(kFlagFields[f].position, kFlagFields[f].sourceKey, 0, 1);
             }
             row.quality1 = r.ranged(e::kQuality1, "Qualitaet1", 0, schema::kHighestQualityCode);
             row.quality2 = r.ranged(e::kQuality2, "Qualitaet2", 0, schema::kHighestQualityCode);
@@ -355,7 +352,8 @@ bool readCatalog(const fs::path& file, CatalogData& data, std::string& error)
 
     stmt = db.select(tableNamed(schema::kGrapeTable), "ID_Rebsorte", error);
     if (stmt == nullptr || !readRows(stmt, path, error, [&] {
-            RowReader r(stmt, path + ", Tabelle Rebsorten, ID_Rebsorte " + std::to_string(sqlite3_column_int64(stmt, 2)),
+            RowReader r(stmt,
+                        path + ", Tabelle Rebsorten, ID_Rebsorte " + std::to_string(sqlite3_column_int64(stmt, 2)),
                         error);
             GrapeRow row;
             row.name = r.requiredText(0, "Rebsorte");
@@ -417,11 +415,12 @@ bool writeSource(const CatalogData& data, const fs::path& folder, std::string& e
         return false;
     }
     const fs::path temporary = pattern;
-    ::chmod(temporary.c_str(), 0777 & ~[] {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        return mask;
-    }());
+    ::chmod(
+        temporary.c_str(), 0777 & ~[] {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            return mask;
+        }());
     auto cleanUp = [&] {
         std::error_code ignored;
         fs::remove_all(temporary, ignored);

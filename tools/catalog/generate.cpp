@@ -29,13 +29,11 @@ public:
     // A number from low to high, both included.
     int between(int low, int high) { return low + static_cast<int>(below(static_cast<uint32_t>(high - low + 1))); }
     bool percent(int chance) { return below(100) < static_cast<uint32_t>(chance); }
-    template <typename T, size_t N>
-    const T& pick(const std::array<T, N>& items)
+    template <typename T, size_t N> const T& pick(const std::array<T, N>& items)
     {
         return items[below(static_cast<uint32_t>(N))];
     }
-    template <typename T>
-    const T& pick(const std::vector<T>& items)
+    template <typename T> const T& pick(const std::vector<T>& items)
     {
         return items[below(static_cast<uint32_t>(items.size()))];
     }
@@ -51,59 +49,61 @@ struct Country {
 };
 
 constexpr std::array<Country, 20> kCountries = {{
-    {"D", "Deutschland", 24}, {"F", "Frankreich", 20}, {"I", "Italien", 14}, {"E", "Spanien", 8},
-    {"A", "Österreich", 6},   {"P", "Portugal", 4},    {"CH", "Schweiz", 3}, {"H", "Ungarn", 2},
-    {"GR", "Griechenland", 2}, {"USA", "USA", 3},      {"AUS", "Australien", 3}, {"NZ", "Neuseeland", 2},
-    {"ZA", "Südafrika", 2},   {"RCH", "Chile", 2},     {"RA", "Argentinien", 2}, {"SLO", "Slowenien", 1},
-    {"BG", "Bulgarien", 1},   {"RO", "Rumänien", 1},   {"L", "Luxemburg", 1}, {"CDN", "Kanada", 1},
+    {"D", "Deutschland", 24},  {"F", "Frankreich", 20}, {"I", "Italien", 14},     {"E", "Spanien", 8},
+    {"A", "Österreich", 6},    {"P", "Portugal", 4},    {"CH", "Schweiz", 3},     {"H", "Ungarn", 2},
+    {"GR", "Griechenland", 2}, {"USA", "USA", 3},       {"AUS", "Australien", 3}, {"NZ", "Neuseeland", 2},
+    {"ZA", "Südafrika", 2},    {"RCH", "Chile", 2},     {"RA", "Argentinien", 2}, {"SLO", "Slowenien", 1},
+    {"BG", "Bulgarien", 1},    {"RO", "Rumänien", 1},   {"L", "Luxemburg", 1},    {"CDN", "Kanada", 1},
 }};
 constexpr int kRegionsPerCountry = 5;
 
-constexpr std::array<std::string_view, 11> kRegionPrefixes = {
-    "Ober", "Unter", "Nieder", "Hoch", "Alt", "Neu", "Mittel", "Süd", "Nord", "West", "Ost"};
-constexpr std::array<std::string_view, 12> kRegionStems = {
-    "stein", "berg", "tal", "au", "feld", "hang", "hügel", "bach", "heim", "hausen", "ried", "wald"};
+constexpr std::array<std::string_view, 11> kRegionPrefixes = {"Ober",   "Unter", "Nieder", "Hoch", "Alt", "Neu",
+                                                              "Mittel", "Süd",   "Nord",   "West", "Ost"};
+constexpr std::array<std::string_view, 12> kRegionStems = {"stein", "berg", "tal",  "au",     "feld", "hang",
+                                                           "hügel", "bach", "heim", "hausen", "ried", "wald"};
 
 constexpr std::array<std::string_view, 20> kRedGrapes = {
-    "Spätburgunder", "Dornfelder", "Trollinger", "Lemberger", "Portugieser", "Merlot", "Cabernet Sauvignon",
-    "Syrah", "Grenache", "Tempranillo", "Sangiovese", "Nebbiolo", "Barbera", "Zweigelt", "Blaufränkisch",
-    "Pinotage", "Malbec", "Carménère", "Zinfandel", "Cabernet Franc"};
+    "Spätburgunder", "Dornfelder", "Trollinger",  "Lemberger",  "Portugieser", "Merlot",        "Cabernet Sauvignon",
+    "Syrah",         "Grenache",   "Tempranillo", "Sangiovese", "Nebbiolo",    "Barbera",       "Zweigelt",
+    "Blaufränkisch", "Pinotage",   "Malbec",      "Carménère",  "Zinfandel",   "Cabernet Franc"};
 constexpr std::array<std::string_view, 20> kWhiteGrapes = {
-    "Riesling", "Müller-Thurgau", "Silvaner", "Grauburgunder", "Weißburgunder", "Chardonnay", "Sauvignon Blanc",
-    "Gewürztraminer", "Kerner", "Scheurebe", "Bacchus", "Grüner Veltliner", "Chenin Blanc", "Viognier",
-    "Sémillon", "Muskateller", "Elbling", "Gutedel", "Albariño", "Furmint"};
+    "Riesling",    "Müller-Thurgau",   "Silvaner",       "Grauburgunder", "Weißburgunder",
+    "Chardonnay",  "Sauvignon Blanc",  "Gewürztraminer", "Kerner",        "Scheurebe",
+    "Bacchus",     "Grüner Veltliner", "Chenin Blanc",   "Viognier",      "Sémillon",
+    "Muskateller", "Elbling",          "Gutedel",        "Albariño",      "Furmint"};
 
 constexpr std::array<std::string_view, 14> kStyles = {
-    "Kabinett", "Spätlese", "Auslese", "Qualitätswein", "Landwein", "Reserva", "Riserva", "Classic",
-    "Selection", "Eiswein", "Beerenauslese", "Sekt", "Cuvée", "Gran Reserva"};
+    "Kabinett", "Spätlese",  "Auslese", "Qualitätswein", "Landwein", "Reserva", "Riserva",
+    "Classic",  "Selection", "Eiswein", "Beerenauslese", "Sekt",     "Cuvée",   "Gran Reserva"};
 constexpr std::array<std::string_view, 8> kProducerKinds = {
     "Weingut", "Château", "Domaine", "Bodega", "Tenuta", "Quinta", "Winzergenossenschaft", "Kellerei"};
-constexpr std::array<std::string_view, 16> kNameParts = {
-    "Stein", "Berg", "Roth", "Hof", "Linden", "Wald", "Kirch", "Mühl", "Sonnen", "Reben", "Eich", "Brunn",
-    "Hasel", "Fels", "Lerchen", "Schloss"};
-constexpr std::array<std::string_view, 10> kNameEndings = {
-    "er", "mann", "bauer", "hauser", "berger", "egger", "wieser", "thaler", "huber", "maier"};
+constexpr std::array<std::string_view, 16> kNameParts = {"Stein", "Berg", "Roth",    "Hof",    "Linden", "Wald",
+                                                         "Kirch", "Mühl", "Sonnen",  "Reben",  "Eich",   "Brunn",
+                                                         "Hasel", "Fels", "Lerchen", "Schloss"};
+constexpr std::array<std::string_view, 10> kNameEndings = {"er",    "mann",   "bauer",  "hauser", "berger",
+                                                           "egger", "wieser", "thaler", "huber",  "maier"};
 
 constexpr std::array<std::string_view, 6> kArticles = {"Der", "Die", "Das", "Ein", "Eine", "Dieser"};
 constexpr std::array<std::string_view, 40> kAdjectives = {
-    "kräftige", "elegante", "frische", "fruchtige", "würzige", "samtige", "mineralische", "lebendige",
-    "feine", "dichte", "saftige", "harmonische", "komplexe", "zarte", "rassige", "milde", "volle",
-    "tiefdunkle", "goldgelbe", "strahlende", "blumige", "geschmeidige", "reife", "kühle", "warme",
-    "spritzige", "cremige", "erdige", "würzig-herbe", "klare", "duftige", "runde", "nachhaltige",
-    "jugendliche", "gereifte", "leichte", "schlanke", "opulente", "feinherbe", "ausgewogene"};
+    "kräftige",     "elegante", "frische",  "fruchtige",  "würzige",     "samtige",     "mineralische",
+    "lebendige",    "feine",    "dichte",   "saftige",    "harmonische", "komplexe",    "zarte",
+    "rassige",      "milde",    "volle",    "tiefdunkle", "goldgelbe",   "strahlende",  "blumige",
+    "geschmeidige", "reife",    "kühle",    "warme",      "spritzige",   "cremige",     "erdige",
+    "würzig-herbe", "klare",    "duftige",  "runde",      "nachhaltige", "jugendliche", "gereifte",
+    "leichte",      "schlanke", "opulente", "feinherbe",  "ausgewogene"};
 constexpr std::array<std::string_view, 40> kNouns = {
-    "Wein", "Frucht", "Säure", "Nase", "Farbe", "Struktur", "Lage", "Rebe", "Traube", "Kirsche",
-    "Pflaume", "Brombeere", "Himbeere", "Johannisbeere", "Pfirsich", "Aprikose", "Zitrus", "Apfel",
-    "Birne", "Honig", "Vanille", "Mandel", "Haselnuss", "Kräuter", "Pfeffer", "Tabak", "Leder", "Schiefer",
-    "Kalkstein", "Eiche", "Barrique", "Gerbstoff", "Abgang", "Reife", "Würze", "Mineralik", "Blüte",
-    "Quitte", "Feige", "Schokolade"};
+    "Wein",    "Frucht",  "Säure",   "Nase",      "Farbe",     "Struktur",      "Lage",      "Rebe",
+    "Traube",  "Kirsche", "Pflaume", "Brombeere", "Himbeere",  "Johannisbeere", "Pfirsich",  "Aprikose",
+    "Zitrus",  "Apfel",   "Birne",   "Honig",     "Vanille",   "Mandel",        "Haselnuss", "Kräuter",
+    "Pfeffer", "Tabak",   "Leder",   "Schiefer",  "Kalkstein", "Eiche",         "Barrique",  "Gerbstoff",
+    "Abgang",  "Reife",   "Würze",   "Mineralik", "Blüte",     "Quitte",        "Feige",     "Schokolade"};
 constexpr std::array<std::string_view, 20> kVerbs = {
-    "zeigt", "bietet", "verbindet", "entfaltet", "besitzt", "trägt", "offenbart", "vereint", "duftet nach",
-    "erinnert an", "schmeckt nach", "begleitet", "passt zu", "reift mit", "bewahrt", "betont", "verspricht",
-    "umschmeichelt", "prägt", "belebt"};
+    "zeigt",   "bietet",      "verbindet",   "entfaltet",     "besitzt",   "trägt",    "offenbart",
+    "vereint", "duftet nach", "erinnert an", "schmeckt nach", "begleitet", "passt zu", "reift mit",
+    "bewahrt", "betont",      "verspricht",  "umschmeichelt", "prägt",     "belebt"};
 constexpr std::array<std::string_view, 16> kAdverbs = {
-    "deutlich", "sanft", "herrlich", "angenehm", "kraftvoll", "zurückhaltend", "wunderbar", "lange",
-    "überraschend", "typisch", "klar", "dezent", "intensiv", "spürbar", "elegant", "ausdrucksvoll"};
+    "deutlich",     "sanft",   "herrlich", "angenehm", "kraftvoll", "zurückhaltend", "wunderbar", "lange",
+    "überraschend", "typisch", "klar",     "dezent",   "intensiv",  "spürbar",       "elegant",   "ausdrucksvoll"};
 constexpr std::array<std::string_view, 8> kLinks = {"mit", "und", "nach", "von", "zu", "neben", "über", "aus"};
 
 constexpr size_t kShortestDescription = 200;
@@ -262,9 +262,9 @@ bool generateCatalog(int64_t entries, uint32_t seed, CatalogWriter& writer,
         row.flags[4] = random.percent(55) ? 1 : 0; // Trocken
         row.flags[5] = random.percent(20) ? 1 : 0; // Lieblich
         row.flags[6] = random.percent(10) ? 1 : 0; // Suess
-        row.flags[7] = random.percent(8) ? 1 : 0;  // Schaeumend
-        row.flags[8] = random.percent(6) ? 1 : 0;  // BaldigerVerbrauch
-        row.flags[9] = random.percent(5) ? 1 : 0;  // OhneJahresangabe
+        row.flags[7] = random.percent(8) ? 1 : 0; // Schaeumend
+        row.flags[8] = random.percent(6) ? 1 : 0; // BaldigerVerbrauch
+        row.flags[9] = random.percent(5) ? 1 : 0; // OhneJahresangabe
 
         const std::string headword = keyword(random, region.empty() ? std::string(kCountries[c].name) : region, red);
         row.keyword = fromUtf8(headword);
@@ -283,10 +283,10 @@ bool generateCatalog(int64_t entries, uint32_t seed, CatalogWriter& writer,
 
         const int categories = random.between(0, 9) < 2 ? 0 : random.between(1, 3);
         for (int k = 0; k < categories; ++k) {
-            const int category = german && random.percent(70)
-                                     ? random.between(schema::kFirstGermanVintageCategory,
-                                                      schema::kVintageCategoryCount - 1)
-                                     : random.between(0, schema::kFirstGermanVintageCategory - 1);
+            const int category =
+                german && random.percent(70)
+                    ? random.between(schema::kFirstGermanVintageCategory, schema::kVintageCategoryCount - 1)
+                    : random.between(0, schema::kFirstGermanVintageCategory - 1);
             std::set<int> years;
             const int count = random.between(1, 8);
             for (int y = 0; y < count; ++y) {

@@ -99,8 +99,9 @@ bool writeIndex(sqlite3* db, std::string& error)
     }
     const std::string order = si::kOrderTable;
     if (!run(db, "CREATE TABLE " + order + " (" + declared + ")", error) ||
-        !run(db, "INSERT INTO " + order + " (" + columns + ") SELECT " + columns +
-                     " FROM vinalis ORDER BY STICHWORT COLLATE german, ID",
+        !run(db,
+             "INSERT INTO " + order + " (" + columns + ") SELECT " + columns +
+                 " FROM vinalis ORDER BY STICHWORT COLLATE german, ID",
              error)) {
         return false;
     }
@@ -129,8 +130,7 @@ bool writeIndex(sqlite3* db, std::string& error)
     return fill(db, si::kKeywordIndex, "SELECT rowid, Stichwort_Klein FROM " + order, true, error) &&
            fill(db, si::kRegionIndex, "SELECT rowid, Regio_Lang FROM " + order, true, error) &&
            fill(db, si::kTextIndex,
-                "SELECT r.rowid, v.Text_Klein FROM " + order + " AS r JOIN vinalis AS v ON v.ID = r.ID", false,
-                error);
+                "SELECT r.rowid, v.Text_Klein FROM " + order + " AS r JOIN vinalis AS v ON v.ID = r.ID", false, error);
 }
 
 } // namespace

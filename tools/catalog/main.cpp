@@ -32,16 +32,15 @@ namespace {
 
 using namespace catalog;
 
-constexpr const char* kUsage =
-    "Aufruf:\n"
-    "  vinalis-catalog build QUELLORDNER KATALOG\n"
-    "      baut die Katalogdatei aus dem Quellordner (siehe catalog/FORMAT.md)\n"
-    "  vinalis-catalog export KATALOG ZIELORDNER\n"
-    "      schreibt den Katalog als Quellordner zurück (Lesezeichen eingeschlossen)\n"
-    "  vinalis-catalog generate --entries N --seed S KATALOG\n"
-    "      erzeugt einen künstlichen Katalog mit N Einträgen für Messungen\n"
-    "  vinalis-catalog --help | --version\n"
-    "      zeigt diese Hilfe oder die Version\n";
+constexpr const char* kUsage = "Aufruf:\n"
+                               "  vinalis-catalog build QUELLORDNER KATALOG\n"
+                               "      baut die Katalogdatei aus dem Quellordner (siehe catalog/FORMAT.md)\n"
+                               "  vinalis-catalog export KATALOG ZIELORDNER\n"
+                               "      schreibt den Katalog als Quellordner zurück (Lesezeichen eingeschlossen)\n"
+                               "  vinalis-catalog generate --entries N --seed S KATALOG\n"
+                               "      erzeugt einen künstlichen Katalog mit N Einträgen für Messungen\n"
+                               "  vinalis-catalog --help | --version\n"
+                               "      zeigt diese Hilfe oder die Version\n";
 
 // Builds with at least this many entries report their progress.
 constexpr size_t kProgressFrom = 20000;
@@ -108,9 +107,9 @@ bool writeAll(const CatalogData& data, CatalogWriter& writer)
 
 std::string summary(const CatalogData& data)
 {
-    return std::to_string(data.entries.size()) + " Einträge, " + std::to_string(data.countries.size()) +
-           " Länder, " + std::to_string(data.regions.size()) + " Regionen, " + std::to_string(data.grapes.size()) +
-           " Rebsorten, " + std::to_string(data.bookmarks.size()) + " Lesezeichen";
+    return std::to_string(data.entries.size()) + " Einträge, " + std::to_string(data.countries.size()) + " Länder, " +
+           std::to_string(data.regions.size()) + " Regionen, " + std::to_string(data.grapes.size()) + " Rebsorten, " +
+           std::to_string(data.bookmarks.size()) + " Lesezeichen";
 }
 
 // The result list is sorted by the headword but shows each entry's name, so
@@ -166,8 +165,8 @@ std::vector<std::string> nameOrderNotices(const CatalogData& data)
             neighbours += " nach \"" + platform::toUtf8(*listed[i - 1]->listName) + "\"";
         }
         if (i + 1 < listed.size()) {
-            neighbours += std::string(i > 0 ? " und" : "") + " vor \"" +
-                          platform::toUtf8(*listed[i + 1]->listName) + "\"";
+            neighbours +=
+                std::string(i > 0 ? " und" : "") + " vor \"" + platform::toUtf8(*listed[i + 1]->listName) + "\"";
         }
         notices.push_back("Eintrag ID " + std::to_string(entry.id) + ": der Name \"" + platform::toUtf8(name) +
                           "\" sortiert sich anders als das Stichwort \"" + platform::toUtf8(entry.keyword) +
@@ -184,8 +183,8 @@ int build(const std::string& source, const std::string& out)
         for (const auto& error : errors) {
             std::cerr << "vinalis-catalog: FEHLER: " << error << "\n";
         }
-        std::cerr << "vinalis-catalog: " << errors.size() << (errors.size() == 1 ? " Fehler" : " Fehler")
-                  << " in " << source << "; " << out << " wurde nicht geschrieben\n";
+        std::cerr << "vinalis-catalog: " << errors.size() << (errors.size() == 1 ? " Fehler" : " Fehler") << " in "
+                  << source << "; " << out << " wurde nicht geschrieben\n";
         return 1;
     }
     for (const auto& notice : nameOrderNotices(data)) {
@@ -214,8 +213,7 @@ int exportCatalog(const std::string& catalog, const std::string& out)
     return 0;
 }
 
-template <typename T>
-bool parseNumber(std::string_view text, T& value)
+template <typename T> bool parseNumber(std::string_view text, T& value)
 {
     const auto* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);

@@ -24,8 +24,8 @@ struct CountryRow {
 
 struct RegionRow {
     int64_t order = 0; // ID_REGION
-    Text country;      // Land
-    Text name;         // Regio_Lang
+    Text country; // Land
+    Text name; // Regio_Lang
 };
 
 // The ten flags of an entry, by their source keys and column positions.
@@ -49,11 +49,11 @@ inline constexpr FlagField kFlagFields[kFlagCount] = {
 
 struct EntryRow {
     int64_t id = 0;
-    Text keyword;                   // STICHWORT
-    std::optional<Text> listName;   // position 1 (null: no list line)
+    Text keyword; // STICHWORT
+    std::optional<Text> listName; // position 1 (null: no list line)
     std::optional<Text> secondPart; // position 4
-    Text country;                   // Land
-    std::optional<Text> region;     // Regio_Lang
+    Text country; // Land
+    std::optional<Text> region; // Regio_Lang
     std::array<int, kFlagCount> flags{}; // in the order of kFlagFields, each 0 or 1
     int quality1 = 0;
     int quality2 = 0;
@@ -67,7 +67,7 @@ struct GrapeRow {
     int64_t order = 0; // ID_Rebsorte
     Text name;
     int colour = 0; // 1 red, 2 white
-    Text text;      // clear text
+    Text text; // clear text
 };
 
 struct BookmarkRow {

@@ -36,7 +36,7 @@ constexpr size_t kShortestChosenName = 3;
 
 struct LoadedFile {
     std::string name; // relative to the source folder, with '/'
-    json rows;        // an array
+    json rows; // an array
     // Keys that appeared twice in one object: the 0-based row and the key.
     std::vector<std::pair<size_t, std::string>> doubledKeys;
 };
@@ -120,8 +120,7 @@ bool loadFile(const fs::path& path, const std::string& name, LoadedFile& file, D
             }
             break;
         case json::parse_event_t::key:
-            if (!open.empty() && parsed.is_string() &&
-                !open.back().insert(parsed.get<std::string>()).second) {
+            if (!open.empty() && parsed.is_string() && !open.back().insert(parsed.get<std::string>()).second) {
                 file.doubledKeys.emplace_back(row, parsed.get<std::string>());
             }
             break;
@@ -168,8 +167,7 @@ std::vector<LoadedFile> loadFolder(const fs::path& root, const char* folder, Dia
     std::vector<std::string> names;
     for (const auto& item : fs::directory_iterator(dir, error)) {
         const std::string name = item.path().filename().string();
-        if (!name.empty() && name[0] != '.' && item.path().extension() == ".json" &&
-            item.is_regular_file(error)) {
+        if (!name.empty() && name[0] != '.' && item.path().extension() == ".json" && item.is_regular_file(error)) {
             names.push_back(name);
         }
     }
@@ -231,8 +229,7 @@ public:
 
     void wrongType(const char* key, const char* expected, const json& value)
     {
-        fail(quote(key) + " hat den falschen JSON-Typ: erwartet " + expected + ", gefunden " +
-             germanTypeName(value));
+        fail(quote(key) + " hat den falschen JSON-Typ: erwartet " + expected + ", gefunden " + germanTypeName(value));
     }
 
     // An integer field; nullopt when absent (reported if required) or at fault.
@@ -318,8 +315,8 @@ public:
         if (field.text.empty()) {
             fail(quote(key) + " darf nicht leer sein");
         } else if (field.text.size() < shortest) {
-            fail(quote(key) + " " + quote(toUtf8(field.text)) + " ist kürzer als " +
-                 std::to_string(shortest) + " Zeichen; die Suche kann es nicht auswählen");
+            fail(quote(key) + " " + quote(toUtf8(field.text)) + " ist kürzer als " + std::to_string(shortest) +
+                 " Zeichen; die Suche kann es nicht auswählen");
         }
         return field.text;
     }
@@ -332,8 +329,7 @@ public:
             if (scrambleChar(c) == 0) {
                 char code[16];
                 std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-                fail(quote(key) + " enthält das Zeichen " + code +
-                     ", das verschlüsselt zum Textende würde");
+                fail(quote(key) + " enthält das Zeichen " + code + ", das verschlüsselt zum Textende würde");
                 return;
             }
         }
@@ -350,8 +346,7 @@ private:
 // How a row is named in messages: by its key where that key is readable
 // (prefix and key value, e.g. 'Eintrag ID 1203 ("Riesling")'), otherwise by
 // its place in the file.
-std::string rowName(const char* prefix, const json& row, size_t index, const char* keyName,
-                    const char* labelName)
+std::string rowName(const char* prefix, const json& row, size_t index, const char* keyName, const char* labelName)
 {
     std::string name;
     const auto key = row.find(keyName);
@@ -382,10 +377,7 @@ bool isRowObject(Diagnostics& diag, const LoadedFile& file, size_t index, const 
 
 class SourceReader {
 public:
-    SourceReader(const fs::path& root, CatalogData& data, Diagnostics& diag)
-        : root_(root), data_(data), diag_(diag)
-    {
-    }
+    SourceReader(const fs::path& root, CatalogData& data, Diagnostics& diag) : root_(root), data_(data), diag_(diag) {}
 
     // The row being read, for a message about a fault that no check foresaw.
     const std::string& where() const { return where_; }
@@ -580,8 +572,8 @@ private:
     void readEntry(const LoadedFile& file, size_t index, const json& row)
     {
         Checker c(diag_, file, index, rowName("Eintrag ID", row, index, "ID", "Stichwort"), row);
-        std::vector<std::string_view> keys = {"ID", "Stichwort", "Name", "Zusatz", "Land", "Region",
-                                              "Qualitaet1", "Qualitaet2", "Jahrgaenge", "Beschreibung"};
+        std::vector<std::string_view> keys = {"ID",     "Stichwort",  "Name",       "Zusatz",     "Land",
+                                              "Region", "Qualitaet1", "Qualitaet2", "Jahrgaenge", "Beschreibung"};
         for (const auto& flag : kFlagFields) {
             keys.push_back(flag.sourceKey);
         }
@@ -693,7 +685,8 @@ private:
                        std::to_string(schema::kMaxYearsPerCategory) + " passen in die Jahrgangsliste");
                 continue;
             }
-            std::vector<int>& years = entry.vintages[static_cast<size_t>(category - std::begin(schema::kVintageCategories))];
+            std::vector<int>& years =
+                entry.vintages[static_cast<size_t>(category - std::begin(schema::kVintageCategories))];
             for (const json& year : item.value()) {
                 const auto value = c.integerValue(label.c_str(), year);
                 if (!value) {

@@ -23,7 +23,6 @@ namespace catalog {
 // outside 0 to 8, a year outside 1901 to 2154, a flag not 0 or 1, and the
 // further rules of FORMAT.md that keep the program's statements and work
 // texts sound. `data` is left in an unspecified state on failure.
-bool readSource(const std::filesystem::path& folder, CatalogData& data,
-                std::vector<std::string>& errors);
+bool readSource(const std::filesystem::path& folder, CatalogData& data, std::vector<std::string>& errors);
 
 } // namespace catalog

@@ -228,8 +228,8 @@ bool CatalogWriter::begin()
     }
     // No journal: the temporary file is thrown away on any failure, and it
     // is synced once at the end instead of at every step.
-    if (!exec("PRAGMA journal_mode = OFF") || !exec("PRAGMA synchronous = OFF") ||
-        !exec("PRAGMA page_size = 65536") || !exec("PRAGMA encoding = \"UTF-16le\"") || !exec("BEGIN")) {
+    if (!exec("PRAGMA journal_mode = OFF") || !exec("PRAGMA synchronous = OFF") || !exec("PRAGMA page_size = 65536") ||
+        !exec("PRAGMA encoding = \"UTF-16le\"") || !exec("BEGIN")) {
         return false;
     }
     for (const auto& table : schema::kTables) {
@@ -241,8 +241,8 @@ bool CatalogWriter::begin()
         const platform::Char* table;
         sqlite3_stmt** stmt;
     } inserts[] = {
-        {schema::kEntryTable, &insertEntry_},       {schema::kCountryTable, &insertCountry_},
-        {schema::kRegionTable, &insertRegion_},     {schema::kBookmarkTable, &insertBookmark_},
+        {schema::kEntryTable, &insertEntry_},   {schema::kCountryTable, &insertCountry_},
+        {schema::kRegionTable, &insertRegion_}, {schema::kBookmarkTable, &insertBookmark_},
         {schema::kGrapeTable, &insertGrape_},
     };
     for (const auto& insert : inserts) {

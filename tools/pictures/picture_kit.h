@@ -46,9 +46,9 @@ bool writeSizedPicture(const QDir& directory, int id, int width, int height, Dep
 
 // The pictures of each screen, written into directory; false when a file
 // could not be written. All but the main menu's need loadLettering() first.
-bool writeMainMenuPictures(const QDir& directory);      // 105 to 108
-bool writeTemperaturePictures(const QDir& directory);   // 131, 144 to 146
-bool writeImprintPictures(const QDir& directory);       // 134
+bool writeMainMenuPictures(const QDir& directory); // 105 to 108
+bool writeTemperaturePictures(const QDir& directory); // 131, 144 to 146
+bool writeImprintPictures(const QDir& directory); // 134
 bool writeSearchAnimationPictures(const QDir& directory); // 148 to 153
 
 } // namespace pictures

@@ -264,7 +264,8 @@ bool writeTemperaturePictures(const QDir& directory)
 {
     bool ok = true;
     ok = writeSizedPicture(directory, 131, kThermometerWidth, kThermometerHeight, Depth::Colours256,
-                           drawThermometerChart) && ok;
+                           drawThermometerChart) &&
+         ok;
     ok = writeSizedPicture(directory, 144, kScrollWidth, 24, Depth::TrueColour, drawLowerRoll) && ok;
     ok = writeSizedPicture(directory, 145, kScrollWidth, 23, Depth::TrueColour, drawUpperRoll) && ok;
     ok = writeSizedPicture(directory, 146, kScrollWidth, 123, Depth::TrueColour, drawParchment) && ok;
