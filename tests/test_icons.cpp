@@ -21,11 +21,13 @@ namespace {
 
 using testing_support::fs::path;
 
-// The folder the tool wrote its icons into, once for all cases.
+// The folder the tool wrote its icons into, once for all cases of this
+// process. CTest runs each case in a process of its own, side by side, so
+// every process has a folder of its own.
 const path& iconFolder()
 {
     static const path folder = [] {
-        const path dir = testing_support::freshDirectory("icons");
+        const path dir = testing_support::uniqueDirectory("icons");
         QProcess tool;
         tool.start(QStringLiteral(VINALIS_MAKE_ICONS),
                    {QString::fromStdString(dir.string()), QStringLiteral("test.icon")});
