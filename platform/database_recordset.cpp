@@ -330,14 +330,20 @@ DbResult Recordset::open(Connection* connection, const Text& given, CursorType c
         return fail(DbResult::Refused); // an unclosed literal
     }
     sqlite3* db = connection->handle();
-    detail::orderInGerman(db, sql);
     const void* tail = nullptr;
-    Text keptAs = sql; // the text under which the statement is kept when closed
-    sqlite3_stmt* stmt = takeKeptStatement(db, sql);
+    // The text under which the statement is kept when closed: the translation
+    // before the German order is given to its ORDER BY, which looks the
+    // statement's names up in the schema and so is done only for a statement
+    // that is not kept already (a kept one was prepared with it). The counts
+    // read sql whether or not it carries that order, which no count depends on.
+    Text keptAs = sql;
+    sqlite3_stmt* stmt = takeKeptStatement(db, keptAs);
     int rc = SQLITE_OK;
     // How much of the text the prepared statement took (a kept one: all).
     size_t used = sql.size();
     if (stmt == nullptr) {
+        detail::orderInGerman(db, sql);
+        used = sql.size();
         rc = prepare(db, sql, &stmt, &tail);
         used = stmt == nullptr ? 0 : static_cast<size_t>(static_cast<const Char*>(tail) - sql.data());
     }
