@@ -31,6 +31,9 @@ import tempfile
 import time
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xwd_pixels import parse_xwd  # noqa: E402  (the one reader of the format)
+
 # The device screen (platform/resources.h, platform/qt/): 240 x 320 pixels,
 # title bar and menu bar 26 pixels high, the bezel of the zoom frame 8.
 SCREEN_W, SCREEN_H = 240, 320
@@ -96,11 +99,11 @@ class Shot:
     a pixel), pixels as BGRX bytes."""
 
     def __init__(self, data):
-        header = struct.unpack(">25I", data[:100])
-        size, width, height, bpl, colours = header[0], header[4], header[5], header[12], header[19]
-        start = size + colours * 12
+        pixels, width, height, bpl, size, _order, _masks = parse_xwd(data)
+        if size != 4:
+            raise Failure("the frame buffer has %d bytes a pixel, not 4" % size)
         self.width, self.height, self.bpl = width, height, bpl
-        self.pixels = data[start:start + bpl * height]
+        self.pixels = pixels[:bpl * height]
 
     def pixel(self, x, y):
         i = y * self.bpl + x * 4

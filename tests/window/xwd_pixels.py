@@ -7,7 +7,13 @@ import sys
 
 
 def read_xwd(path):
-    data = open(path, "rb").read()
+    return parse_xwd(open(path, "rb").read())
+
+
+def parse_xwd(data):
+    """The pixels of an xwd picture and how to read them: (pixels, width,
+    height, bytes per line, bytes per pixel, byte order, colour masks).
+    window_test.py reads Xvfb's frame buffer with it too."""
     header = struct.unpack(">25I", data[:100])
     header_size, _version, pixmap_format, depth, width, height = header[:6]
     byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
