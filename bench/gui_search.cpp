@@ -13,6 +13,8 @@
 #include "platform/dialog.h"
 #include "platform/host.h"
 #include "platform/input.h"
+#include "installation/program_directory.h"
+#include "platform/files.h"
 #include "platform/qt/gui_main.h"
 #include "resources/ids.h"
 
@@ -108,5 +110,8 @@ int runProgram()
 
 int main(int argc, char** argv)
 {
-    return runGui(argc, argv, runProgram);
+    // The folder of a catalogue that the benchmark made: the program runs
+    // in place there, always.
+    return runGui(argc, argv, runProgram,
+                  [] { return platform::pathToText(installation::executableDirectory()) + u"/"; });
 }

@@ -3,7 +3,6 @@
 
 #include "platform/qt/device_window.h"
 #include "platform/qt/qt_host.h"
-#include "platform/qt/user_directory.h"
 #include "platform/qt/zoom_frame.h"
 
 #include <QApplication>
@@ -68,7 +67,7 @@ QIcon windowIcon()
     QIcon icon = QIcon::fromTheme(id);
     if (!icon.isNull())
         return icon;
-    const QDir built(QString::fromStdString((platform::executableDirectory() / "../packaging/icons").string()));
+    const QDir built(QCoreApplication::applicationDirPath() + QStringLiteral("/../packaging/icons"));
     for (const QString& size : built.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString file = built.filePath(size + QStringLiteral("/apps/") + id + QStringLiteral(".png"));
         if (QFile::exists(file))
@@ -79,7 +78,7 @@ QIcon windowIcon()
 
 } // namespace
 
-int runGui(int argc, char** argv, int (*entryFunction)())
+int runGui(int argc, char** argv, int (*entryFunction)(), platform::Text (*programDirectory)())
 {
     // --help and --version answer without a display: they are read before
     // the application connects to one.
@@ -126,17 +125,9 @@ int runGui(int argc, char** argv, int (*entryFunction)())
     // ends when its main menu has ended, not when the window closes.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Run from a folder the user may write, the program directory is the
-    // executable's; installed system-wide, it is the user's private one
-    // (platform/qt/user_directory.h), where bookmarks can be written. The
-    // folder keeps the file system's bytes all the way, also a name that is
-    // not UTF-8 (pathToText).
-    platform::ProgramDirectoryRequest request;
-    request.installedDirectory = platform::executableDirectory();
-    request.dataHome = platform::defaultDataHome();
-    platform::Text directory = platform::pathToText(platform::chooseProgramDirectory(request, std::cerr).directory);
-    if (directory.empty() || directory.back() != u'/')
-        directory += u'/';
+    // The program directory: the installation's choice (the caller's), made
+    // once the command line is known to be a start of the program.
+    const platform::Text directory = programDirectory();
 
     platform::DeviceWindow window;
     platform::QtHost host(window);

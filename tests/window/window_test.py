@@ -537,10 +537,12 @@ def main():
         geometry.setdefault((int(t), int(c)), (int(x), int(y), int(w), int(h)))
 
     # The program directory: the program, the guide's start page, and the
-    # catalogue, copied afresh for each row.
+    # catalogue, copied afresh for each row; the marker makes the folder
+    # portable, so that the program runs in it.
     directory = os.path.join(args.work, "program")
     os.makedirs(os.path.join(directory, "ratgeber"))
     shutil.copy2(args.program, os.path.join(directory, "vinalis"))
+    open(os.path.join(directory, "vinalis.portabel"), "w").close()
     with open(os.path.join(directory, "ratgeber", "menu.htm"), "w") as page:
         page.write("<html><body>Ratgeber</body></html>\n")
     catalog = os.path.join(args.work, "catalog.cdb")

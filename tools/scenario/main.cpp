@@ -8,7 +8,8 @@
 //   vinalis-scenario --help | --version
 #include "app/main_menu.h"
 #include "app/modules.h"
-#include "platform/qt/user_directory.h"
+#include "installation/program_directory.h"
+#include "platform/files.h"
 #include "platform/script/device_shot.h"
 #include "platform/script/scenario.h"
 
@@ -21,6 +22,9 @@
 #include <iterator>
 #include <sstream>
 
+#ifndef VINALIS_DATA_FROM_PROGRAM
+#define VINALIS_DATA_FROM_PROGRAM "."
+#endif
 #ifndef VINALIS_VERSION
 #define VINALIS_VERSION "unbekannt"
 #endif
@@ -119,10 +123,13 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_SCALE_FACTOR", "1", 1);
     QApplication application(argc, argv);
-    // The GUI executable of the same build, or of the same installation,
-    // lies beside the runner.
+    // The directory the GUI program of the same build or installation runs
+    // from: in a build folder its own (portable) folder, bin/; installed, the
+    // user's private program directory, chosen as the GUI program chooses it.
     if (options.programDirectory.empty())
-        options.programDirectory = platform::executableDirectory().string();
+        options.programDirectory =
+            platform::textToPath(installation::programDirectoryOfThisProgram(VINALIS_DATA_FROM_PROGRAM, std::cerr))
+                .string();
     // Absolute, so that the guide's path handed to the browser never starts
     // with the folder as given: "--program-dir -dash" would make it an option.
     std::error_code error;

@@ -1,13 +1,13 @@
-// tests/test_user_directory.cpp: the program directory of a user of a
-// system-wide installation: the first start, later starts, a new catalogue
-// installed with the user's bookmarks carried over, an upgrade that fails
-// without loss, and a writable folder left exactly as it is. The tests run
-// as root as often as not, so "not writable" is the request's predicate
-// rather than file modes.
+// tests/test_program_directory.cpp: where an installation's data lie, and
+// the program directory of each user of it: the first start, later starts,
+// a new catalogue installed with the user's bookmarks carried over, an
+// upgrade that fails without loss, and a portable folder left exactly as it
+// is. An installation is never run in place, however writable it is: the
+// tests run as root as often as not.
 #include "app/modules.h"
 #include "platform/database.h"
 #include "platform/files.h"
-#include "platform/qt/user_directory.h"
+#include "installation/program_directory.h"
 #include "platform/script/scenario.h"
 #include "support/catalog_fixture.h"
 #include "support/scenario_support.h"
@@ -33,7 +33,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::ProgramDirectoryRequest;
+using installation::ProgramDirectoryRequest;
 using testing_support::readBytes;
 using testing_support::runProgram;
 
@@ -94,16 +94,12 @@ protected:
         dataHome = testing_support::freshDirectory("userdir-home-" + name);
         request.installedDirectory = installed;
         request.dataHome = dataHome;
-        request.writable = [this](const fs::path& path) {
-            const std::string text = path.string();
-            return text.rfind(installed.string(), 0) != 0 || installedWritable;
-        };
     }
 
-    platform::ProgramDirectory start()
+    installation::ProgramDirectory start()
     {
         report.str("");
-        return platform::chooseProgramDirectory(request, report);
+        return installation::chooseProgramDirectory(request, report);
     }
 
     fs::path privateDir() const { return dataHome / "vinalis"; }
@@ -127,33 +123,32 @@ protected:
 
     fs::path installed;
     fs::path dataHome;
-    bool installedWritable = false;
     ProgramDirectoryRequest request;
     std::ostringstream report;
 };
 
-TEST_F(UserDirectory, WritableFolderRunsInPlaceAndNothingIsMade)
+TEST_F(UserDirectory, OnlyAPortableFolderRunsInPlace)
 {
-    // Whether the program runs in place depends on the folder and on the
-    // catalogue in it; a folder without a catalogue runs in place too (the
-    // program then reports the missing catalogue, as it always has).
-    // A read-only catalogue in a writable folder (an unpacked archive) is
-    // used in place too, with a note: its bookmarks stay in sight whether or
-    // not the file is made writable later.
+    // An installation runs from the user's private directory whoever may
+    // write its files (root may write them all); a portable folder (the
+    // build folder, a copy made to run in place) runs in place, also without
+    // a catalogue (the program then reports the missing catalogue, as it
+    // always has). A read-only catalogue in a portable folder is used in
+    // place too, with a note: its bookmarks stay in sight whether or not the
+    // file is made writable later.
     struct Case {
         const char* what;
-        bool folderWritable;
+        bool portable;
         bool catalogWritable;
         bool catalog;
-        bool inPlace;
         bool readOnlyNote;
     };
     const Case cases[] = {
-        {"folder and catalogue writable", true, true, true, true, false},
-        {"writable folder without catalogue", true, true, false, true, false},
-        {"read-only catalogue in a writable folder", true, false, true, true, true},
-        {"writable catalogue in a read-only folder", false, true, true, false, false},
-        {"read-only installation", false, false, true, false, false},
+        {"portable, catalogue writable", true, true, true, false},
+        {"portable without catalogue", true, true, false, false},
+        {"portable, catalogue read-only", true, false, true, true},
+        {"installation whose files the user may write (root)", false, true, true, false},
+        {"read-only installation", false, false, true, false},
     };
     const std::string original = readBytes(installed / "vinalis2008.cdb");
     for (const Case& c : cases) {
@@ -164,16 +159,13 @@ TEST_F(UserDirectory, WritableFolderRunsInPlaceAndNothingIsMade)
         if (!c.catalog)
             fs::remove(installed / "vinalis2008.cdb");
         const fs::path catalog = installed / "vinalis2008.cdb";
-        request.writable = [&](const fs::path& path) {
-            if (path == catalog)
-                return c.catalogWritable;
-            return path == installed ? c.folderWritable : true;
-        };
+        request.portable = c.portable;
+        request.writable = [&](const fs::path& path) { return path == catalog ? c.catalogWritable : true; };
         const std::set<std::string> before = namesIn(installed);
-        const platform::ProgramDirectory chosen = start();
-        EXPECT_EQ(chosen.isPrivate, !c.inPlace);
-        EXPECT_EQ(chosen.directory, c.inPlace ? installed : privateDir());
-        EXPECT_EQ(fs::exists(privateDir()), !c.inPlace);
+        const installation::ProgramDirectory chosen = start();
+        EXPECT_EQ(chosen.isPrivate, !c.portable);
+        EXPECT_EQ(chosen.directory, c.portable ? installed : privateDir());
+        EXPECT_EQ(fs::exists(privateDir()), !c.portable);
         // The installation is never changed.
         EXPECT_EQ(namesIn(installed), before);
         if (c.catalog) {
@@ -181,7 +173,7 @@ TEST_F(UserDirectory, WritableFolderRunsInPlaceAndNothingIsMade)
         }
         if (c.readOnlyNote)
             EXPECT_EQ(report.str(), "vinalis: Verwendet wird der Katalog " + catalog.string() +
-                                        ", der im beschreibbaren Programmordner liegt, selbst aber "
+                                        ", der im portablen Programmordner liegt, selbst aber "
                                         "schreibgeschützt ist: seine Lesezeichen werden angezeigt, Änderungen "
                                         "lassen sich aber erst speichern, wenn die Datei beschreibbar ist "
                                         "(chmod u+w).\n");
@@ -190,20 +182,56 @@ TEST_F(UserDirectory, WritableFolderRunsInPlaceAndNothingIsMade)
     }
 }
 
+TEST(Installation, DataLieBesideAPortableProgramElseWhereTheBuildPutThem)
+{
+    // A tree as a package unpacks it, moved to a folder of any name: the
+    // data are found from the executable's folder, wherever that is.
+    const fs::path root = testing_support::freshDirectory("installation-layout");
+    struct Case {
+        const char* what;
+        fs::path executable; // relative to root
+        fs::path dataFromExecutable;
+        bool marker;
+        fs::path expected; // relative to root
+        bool portable;
+    };
+    const Case cases[] = {
+        {"program in bin/", "usr/bin", "../share/vinalis", false, "usr/share/vinalis", false},
+        {"helper in libexec/vinalis/", "usr/libexec/vinalis", "../../share/vinalis", false, "usr/share/vinalis", false},
+        {"moved prefix with a blank and Latin-1", "an d\xE9rer Ort/bin", "../share/vinalis", false,
+         "an d\xE9rer Ort/share/vinalis", false},
+        {"portable folder", "stick/vinalis", "../share/vinalis", true, "stick/vinalis", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = root / c.executable;
+        fs::create_directories(folder);
+        if (c.marker)
+            std::ofstream(folder / installation::kPortableMarkerName) << "";
+        const installation::Installation found = installation::findInstallation(folder, c.dataFromExecutable);
+        EXPECT_EQ(found.dataDirectory, (root / c.expected).lexically_normal());
+        EXPECT_EQ(found.portable, c.portable);
+    }
+    // A folder of the marker's name is no marker.
+    fs::create_directories(root / "odd" / installation::kPortableMarkerName);
+    EXPECT_FALSE(installation::findInstallation(root / "odd", "../share/vinalis").portable);
+}
+
 TEST_F(UserDirectory, CatalogueMadeWritableLaterKeepsItsBookmarksInSight)
 {
-    // An unpacked archive: the folder is the user's, the catalogue file came
-    // read-only and holds a bookmark the user saved elsewhere before.
+    // A portable folder: the catalogue file came read-only and holds a
+    // bookmark the user saved elsewhere before.
     ASSERT_TRUE(testing_support::runSql(installed / "vinalis2008.cdb",
                                         "INSERT INTO Lesezeichen VALUES (1, 1, 'Aus dem Archiv', NULL);"));
     bool catalogWritable = false;
+    request.portable = true;
     request.writable = [&](const fs::path& path) {
         return path == installed / "vinalis2008.cdb" ? catalogWritable : true;
     };
     for (bool writableNow : {false, true, false}) {
         SCOPED_TRACE(writableNow ? "writable" : "read-only");
         catalogWritable = writableNow;
-        const platform::ProgramDirectory chosen = start();
+        const installation::ProgramDirectory chosen = start();
         EXPECT_EQ(chosen.directory, installed);
         EXPECT_FALSE(chosen.isPrivate);
         EXPECT_EQ(report.str().find("schreibgeschützt") != std::string::npos, !writableNow) << report.str();
@@ -215,7 +243,7 @@ TEST_F(UserDirectory, CatalogueMadeWritableLaterKeepsItsBookmarksInSight)
 
 TEST_F(UserDirectory, FirstStartMakesAPrivateDirectoryWithCopyAndGuideLink)
 {
-    const platform::ProgramDirectory chosen = start();
+    const installation::ProgramDirectory chosen = start();
     EXPECT_TRUE(chosen.isPrivate);
     EXPECT_EQ(chosen.directory, privateDir());
     EXPECT_EQ(report.str(), "");
@@ -371,7 +399,7 @@ TEST_F(UserDirectory, TemporaryFilesOfAStartInProgressAreLeftAlone)
     std::ofstream(inProgress) << "halb";
     std::thread second([&] {
         std::ostringstream secondReport;
-        platform::chooseProgramDirectory(request, secondReport);
+        installation::chooseProgramDirectory(request, secondReport);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(fs::exists(inProgress)) << "removed while another start held the lock";
@@ -475,7 +503,7 @@ TEST_F(UserDirectory, ReadOnlyInstallationInAFolderNamedInLatin1)
     fs::rename(installed, latin1);
     installed = latin1;
     request.installedDirectory = latin1;
-    const platform::ProgramDirectory chosen = start();
+    const installation::ProgramDirectory chosen = start();
     EXPECT_EQ(report.str(), "");
     ASSERT_TRUE(chosen.isPrivate);
     ASSERT_TRUE(readBytes(copy()) == readBytes(latin1 / "vinalis2008.cdb")) << "no copy of the catalogue";
@@ -619,7 +647,7 @@ TEST_F(UserDirectory, GuideLinkFollowsAMovedInstallationButNotAUsersFolder)
 TEST_F(UserDirectory, NoDataHomeLeavesTheProgramOnTheInstallation)
 {
     request.dataHome.clear();
-    const platform::ProgramDirectory chosen = start();
+    const installation::ProgramDirectory chosen = start();
     EXPECT_FALSE(chosen.isPrivate);
     EXPECT_EQ(chosen.directory, installed);
     EXPECT_NE(report.str().find("Lesezeichen können nicht gespeichert werden"), std::string::npos);
@@ -649,7 +677,7 @@ TEST(DefaultDataHome, FollowsTheXdgRules)
         else
             unsetenv("XDG_DATA_HOME");
         setenv("HOME", c.home, 1);
-        EXPECT_EQ(platform::defaultDataHome(), fs::path(c.expected));
+        EXPECT_EQ(installation::defaultDataHome(), fs::path(c.expected));
     }
     if (savedXdg)
         setenv("XDG_DATA_HOME", xdgBefore.c_str(), 1);
@@ -668,7 +696,7 @@ TEST_F(UserDirectory, ProgramRunsFromThePrivateDirectoryAfterAnUpgrade)
     addUserBookmarks();
     installCatalog("results");
     const std::string installedBytes = readBytes(installed / "vinalis2008.cdb");
-    const platform::ProgramDirectory chosen = start();
+    const installation::ProgramDirectory chosen = start();
     ASSERT_TRUE(chosen.isPrivate);
 
     platform::script::ScenarioOptions options;
