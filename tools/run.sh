@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tools/run.sh: sets everything up and starts the program on the bundled
-# sample catalogue. It builds only what running needs (the program and the
-# catalogue; the guide is copied by the configure step, which runs only on
-# the first start); tools/test.sh builds the rest.
+# sample catalogue. It installs only what building and running needs, and
+# builds only the program and the catalogue (the guide is copied by the
+# configure step, which runs only on the first start); tools/test.sh
+# installs and builds the rest.
 #
 # Without a display it serves the screen over VNC on 127.0.0.1 only: the
 # program runs on a private Xvfb display and x11vnc shows its window (and
@@ -11,7 +12,7 @@
 #   ssh -L 5900:127.0.0.1:5900 USER@HOST   then connect the viewer to localhost:5900
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-vinalis_install_packages
+vinalis_install_packages "${VINALIS_RUN_PACKAGES[@]}"
 vinalis_build_for_running
 
 program="$BUILD_DIR/bin/vinalis"

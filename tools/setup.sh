@@ -8,19 +8,29 @@ VINALIS_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$VINALIS_ROOT/build}"
 BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 
-# (xvfb, xdotool, x11-utils and x11-apps: the window tests drive the real program on
-# a private X display.)
-VINALIS_PACKAGES=(
+# What building and running the program needs (tools/run.sh): the tool
+# chain, Qt, SQLite, ICU, the JSON reader of the catalogue builder (the
+# build makes the sample catalogue with it), xdg-open for the guide, and the
+# fonts the screens are laid out for.
+VINALIS_RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
-  libsqlite3-dev sqlite3 libicu-dev nlohmann-json3-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xdg-utils fonts-dejavu-core fonts-liberation2 chromium fonts-dancingscript fonts-noto-color-emoji
+  libsqlite3-dev libicu-dev nlohmann-json3-dev
+  xdg-utils fonts-dejavu-core fonts-liberation2 fonts-dancingscript fonts-noto-color-emoji qt6-translations-l10n
+)
+
+# What the tests need besides (tools/test.sh): the test and benchmark
+# libraries, clang for the fuzzers, a browser for the guide's checks, the
+# installation's and the package's tools, and for the window tests a
+# private X display driven by xdotool.
+VINALIS_TEST_PACKAGES=(
+  sqlite3 googletest libgtest-dev libgmock-dev libbenchmark-dev
+  chromium
   clang libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev file qt6-translations-l10n
-  lintian scdoc man-db
+  desktop-file-utils appstream dpkg-dev debhelper file binutils lintian scdoc man-db
   xvfb xdotool x11-utils x11-apps python3
 )
+VINALIS_PACKAGES=("${VINALIS_RUN_PACKAGES[@]}" "${VINALIS_TEST_PACKAGES[@]}")
 
 # What tools/run.sh needs besides, to serve the screen over VNC when there
 # is no display: a private X server and a VNC server that listens on
@@ -28,15 +38,18 @@ VINALIS_PACKAGES=(
 VINALIS_VNC_PACKAGES=(xvfb x11vnc x11-utils)
 
 # vinalis_install_packages [PACKAGE...]: installs those of the packages
-# (default: VINALIS_PACKAGES) that are missing.
+# (default: VINALIS_PACKAGES) that are missing. One query of the package
+# database tells which are installed.
 vinalis_install_packages() {
   local missing=()
   local p wanted=("$@")
   [ ${#wanted[@]} -gt 0 ] || wanted=("${VINALIS_PACKAGES[@]}")
+  local -A installed=()
+  while read -r status p; do
+    [ "$status" = ii ] && installed[$p]=1
+  done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${wanted[@]}" 2>/dev/null || true)
   for p in "${wanted[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-      missing+=("$p")
-    fi
+    [ -n "${installed[$p]:-}" ] || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing: ${missing[*]}"
@@ -54,17 +67,27 @@ vinalis_install_packages() {
   fi
 }
 
-# vinalis_configure [CMAKE-ARGUMENT...]: runs CMake's configure step only
+# vinalis_configure [-DNAME=VALUE...]: runs CMake's configure step only
 # when the build folder has none yet, when its build type is another one,
-# or when arguments are given. Otherwise the build tool re-runs it by itself
-# whenever a CMake file has changed.
+# or when the cache does not hold every setting given. Otherwise the build
+# tool re-runs it by itself whenever a CMake file has changed. A folder that
+# someone configured by hand (cmake -B build -D...) keeps its generator.
 vinalis_configure() {
-  local cache="$BUILD_DIR/CMakeCache.txt"
-  if [ $# -eq 0 ] && [ -f "$BUILD_DIR/build.ninja" ] && [ -f "$cache" ] &&
-     grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" "$cache"; then
-    return 0
+  local cache="$BUILD_DIR/CMakeCache.txt" setting needed=0 generator=(-G Ninja)
+  [ -f "$cache" ] && generator=()
+  if [ ! -f "$cache" ] || { [ ! -f "$BUILD_DIR/build.ninja" ] && [ ! -f "$BUILD_DIR/Makefile" ]; } ||
+     ! grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" "$cache"; then
+    needed=1
   fi
-  cmake -S "$VINALIS_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
+  for setting in "$@"; do
+    case "$setting" in
+      -D*=*) setting="${setting#-D}"
+             grep -qx "${setting%%=*}:[A-Z]*=${setting#*=}" "$cache" 2>/dev/null || needed=1 ;;
+      *) needed=1 ;;
+    esac
+  done
+  [ "$needed" = 1 ] || return 0
+  cmake -S "$VINALIS_ROOT" -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
 }
 
 # vinalis_build_for_running: only what starting the program needs: the
@@ -80,8 +103,12 @@ vinalis_build_for_running() {
   cmake --build "$BUILD_DIR" --parallel "$(nproc)" --target "${targets[@]}"
 }
 
-# vinalis_build [CMAKE-ARGUMENT...]: everything, tests included.
+# vinalis_build [-DNAME=VALUE...]: everything, tests and benchmarks
+# included (a folder that tools/run.sh configured without them gets them
+# now, and finds scdoc for the manual pages once it is installed).
 vinalis_build() {
-  vinalis_configure "$@"
+  local again=()
+  grep -q "^VINALIS_SCDOC:FILEPATH=.*NOTFOUND" "$BUILD_DIR/CMakeCache.txt" 2>/dev/null && again=(-UVINALIS_SCDOC)
+  vinalis_configure -DVINALIS_BUILD_TESTS=ON -DVINALIS_BUILD_BENCH=ON "${again[@]}" "$@"
   cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 }
