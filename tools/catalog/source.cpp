@@ -7,17 +7,23 @@
 #include "source.h"
 
 #include "data/text_codec.h"
+#include "platform/text.h"
 
 #include <nlohmann/json.hpp>
+#include <unicode/uchar.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string_view>
 
 namespace catalog {
@@ -33,6 +39,18 @@ constexpr int64_t kLargestKey = INT32_MAX; // keys arrive in the program as 32-b
 // The search form adds a country or region condition only for a chosen text
 // of at least three characters.
 constexpr size_t kShortestChosenName = 3;
+
+// The longest texts the program keeps whole, in 16-bit units. The entry's
+// heading reads its country code, the country's name, its region and its
+// headword with room for 99 each (the headword is also the bookmark's
+// offered description); the grape screen takes at most 99 units of a chosen
+// variety's name and shows 2000 of its description; a bookmark keeps 499 of
+// its description and of its note. A longer text would reach the user cut.
+constexpr size_t kLongestHeadingText = 99;
+constexpr size_t kLongestGrapeName = 99;
+constexpr size_t kLongestGrapeText = schema::kGrapeTextShownChars;
+constexpr size_t kLongestBookmarkText = 499;
+constexpr const char* kHeadingKeeps = "die Kopfzeile eines Eintrags zeigt davon";
 
 struct LoadedFile {
     std::string name; // relative to the source folder, with '/'
@@ -79,17 +97,114 @@ std::string germanTypeName(const json& value)
     }
 }
 
+// The system's reason for a failed call, in German where it is a common one.
+std::string reason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return "keine Berechtigung";
+    case ENOENT:
+        return "nicht vorhanden";
+    case EISDIR:
+        return "ist ein Ordner";
+    default:
+        return std::strerror(error);
+    }
+}
+
+// What kind of thing a stat() result is, for a message.
+const char* kindName(mode_t mode)
+{
+    if (S_ISDIR(mode)) {
+        return "ein Ordner";
+    }
+    if (S_ISREG(mode)) {
+        return "eine Datei";
+    }
+    if (S_ISFIFO(mode)) {
+        return "eine benannte Pipe (FIFO)";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "ein Gerät";
+    }
+    if (S_ISSOCK(mode)) {
+        return "ein Socket";
+    }
+    return "etwas Unbekanntes";
+}
+
+// Why `path` cannot serve as a folder (`folder`) or as a plain file of the
+// source, or empty when it can. Symbolic links are followed; one whose
+// target is missing, or a chain of them that runs in a circle, is named as
+// such.
+std::string unusable(const fs::path& path, bool folder)
+{
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0) {
+        return "lässt sich nicht prüfen (" + reason(errno) + ")";
+    }
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0) {
+        const int error = errno;
+        if (error == ELOOP) {
+            return "ist ein symbolischer Verweis, der im Kreis führt";
+        }
+        if (error == ENOENT && S_ISLNK(link.st_mode)) {
+            return "ist ein symbolischer Verweis auf ein Ziel, das es nicht gibt";
+        }
+        return "lässt sich nicht prüfen (" + reason(error) + ")";
+    }
+    if (folder ? S_ISDIR(target.st_mode) : S_ISREG(target.st_mode)) {
+        return std::string();
+    }
+    return std::string("ist ") + kindName(target.st_mode) + (folder ? ", kein Ordner" : ", keine gewöhnliche Datei");
+}
+
+// The whole content of a plain file; false with a message part when it
+// cannot be read. The file is opened without waiting (a FIFO put in its
+// place since it was checked would otherwise hold the builder forever) and
+// checked again once open.
+bool readWholeFile(const fs::path& path, std::string& text, std::string& problem)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        problem = "lässt sich nicht öffnen (" + reason(errno) + ")";
+        return false;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        problem = std::string("ist ") + kindName(opened.st_mode) + ", keine gewöhnliche Datei";
+        ::close(fd);
+        return false;
+    }
+    text.clear();
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            text.append(chunk, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            problem = "lässt sich nicht lesen (" + reason(errno) + ")";
+            ::close(fd);
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
 // Reads one file; false (with a message) when it is not a JSON array.
 bool loadFile(const fs::path& path, const std::string& name, LoadedFile& file, Diagnostics& diag)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        diag.add(name + ": Datei lässt sich nicht lesen");
+    std::string text;
+    std::string problem;
+    if (!readWholeFile(path, text, problem)) {
+        diag.add(name + ": " + problem);
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
 
     // One set of keys per open object; arrays get an unused set so that the
     // stack follows the nesting. A row is an object directly inside the
@@ -153,26 +268,48 @@ bool loadFile(const fs::path& path, const std::string& name, LoadedFile& file, D
     return true;
 }
 
+// True when nothing at all is at `path` (not even a symbolic link).
+bool absent(const fs::path& path)
+{
+    struct stat link {};
+    return ::lstat(path.c_str(), &link) != 0 && errno == ENOENT;
+}
+
 // The *.json files of one subfolder, in the order of their names; a missing
 // folder gives none. Files whose names start with a dot (editor backups) are
-// skipped.
+// skipped, and so are names that do not end in ".json". Anything else that
+// cannot be read as it should (the subfolder itself not a folder, a *.json
+// that is a folder, a FIFO, a device, a symbolic link to nothing or in a
+// circle) is a refusal naming its path.
 std::vector<LoadedFile> loadFolder(const fs::path& root, const char* folder, Diagnostics& diag)
 {
     std::vector<LoadedFile> files;
     const fs::path dir = root / folder;
-    std::error_code error;
-    if (!fs::is_directory(dir, error)) {
+    if (absent(dir)) {
+        return files;
+    }
+    const std::string whyNot = unusable(dir, true);
+    if (!whyNot.empty()) {
+        diag.add(std::string(folder) + ": " + whyNot);
         return files;
     }
     std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(dir, error)) {
-        const std::string name = item.path().filename().string();
-        if (!name.empty() && name[0] != '.' && item.path().extension() == ".json" && item.is_regular_file(error)) {
+    std::error_code error;
+    fs::directory_iterator item(dir, error);
+    for (; !error && item != fs::directory_iterator(); item.increment(error)) {
+        const std::string name = item->path().filename().string();
+        if (name.empty() || name[0] == '.' || item->path().extension() != ".json") {
+            continue;
+        }
+        const std::string problem = unusable(item->path(), false);
+        if (problem.empty()) {
             names.push_back(name);
+        } else {
+            diag.add(std::string(folder) + "/" + name + ": " + problem);
         }
     }
     if (error) {
-        diag.add(std::string(folder) + "/: Ordner lässt sich nicht lesen (" + error.message() + ")");
+        diag.add(std::string(folder) + "/: Ordner lässt sich nicht lesen (" + reason(error.value()) + ")");
     }
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
@@ -321,6 +458,16 @@ public:
         return field.text;
     }
 
+    // A text the program would keep only in part: longer than `longest`
+    // 16-bit units. `keeper` says where it would be cut.
+    void atMost(const char* key, const Text& text, size_t longest, const char* keeper)
+    {
+        if (text.size() > longest) {
+            fail(quote(key) + " ist " + std::to_string(text.size()) + " Zeichen lang; " + keeper + " nur " +
+                 std::to_string(longest));
+        }
+    }
+
     // A text that is stored scrambled must not hold a character whose stored
     // form is the zero character, which would end the text early.
     void checkScrambled(const char* key, const Text& text)
@@ -399,6 +546,12 @@ public:
                 const auto code = c.name("Land", 1);
                 const auto name = c.name("Bezeichnung", kShortestChosenName);
                 if (code) {
+                    c.atMost("Land", *code, kLongestHeadingText, kHeadingKeeps);
+                }
+                if (name) {
+                    c.atMost("Bezeichnung", *name, kLongestHeadingText, kHeadingKeeps);
+                }
+                if (code) {
                     const auto [it, added] = countryCodes_.emplace(*code, c.where());
                     if (!added) {
                         c.fail("Ländercode " + quote(toUtf8(*code)) + " doppelt (schon in " + it->second + ")");
@@ -433,6 +586,9 @@ public:
                 const auto order = c.key("ID_REGION");
                 const auto country = countryCode(c, "Land");
                 const auto name = c.name("Regio_Lang", kShortestChosenName);
+                if (name) {
+                    c.atMost("Regio_Lang", *name, kLongestHeadingText, kHeadingKeeps);
+                }
                 if (order) {
                     const auto [it, added] = orders.emplace(*order, c.where());
                     if (!added) {
@@ -484,6 +640,12 @@ public:
                 const auto name = c.name("Rebsorte", 1);
                 const auto colour = c.integer("Farbe", true);
                 const auto text = c.text("Text", true, false);
+                if (name) {
+                    c.atMost("Rebsorte", *name, kLongestGrapeName, "die Rebsortenseite liest davon");
+                }
+                if (text.present) {
+                    c.atMost("Text", text.text, kLongestGrapeText, "die Rebsortenseite zeigt davon");
+                }
                 if (order) {
                     const auto [it, added] = orders.emplace(*order, c.where());
                     if (!added) {
@@ -520,6 +682,12 @@ public:
                 const auto entryId = c.integer("id_vinalis", true);
                 const auto description = c.text("Beschreibung", false, true);
                 const auto note = c.text("Notiz", false, true);
+                for (const auto* field : {&description, &note}) {
+                    if (field->present && !field->null) {
+                        c.atMost(field == &description ? "Beschreibung" : "Notiz", field->text, kLongestBookmarkText,
+                                 "ein Lesezeichen speichert davon");
+                    }
+                }
                 if (key) {
                     const auto [it, added] = keys.emplace(*key, c.where());
                     if (!added) {
@@ -598,6 +766,7 @@ private:
             if (keyword.text.empty()) {
                 c.fail("\"Stichwort\" darf nicht leer sein");
             }
+            c.atMost("Stichwort", keyword.text, kLongestHeadingText, "Kopfzeile und Lesezeichen übernehmen davon");
             entry.keyword = keyword.text;
         }
         const auto name = c.text("Name", false, true);
@@ -630,8 +799,21 @@ private:
                 entry.flags[static_cast<size_t>(f)] = static_cast<int>(*value);
             }
         }
-        entry.quality1 = qualityCode(c, "Qualitaet1");
-        entry.quality2 = qualityCode(c, "Qualitaet2");
+        const auto quality1 = qualityCode(c, "Qualitaet1");
+        const auto quality2 = qualityCode(c, "Qualitaet2");
+        entry.quality1 = quality1.value_or(schema::kQualityNone);
+        entry.quality2 = quality2.value_or(schema::kQualityNone);
+        // The range runs from Qualitaet1 to Qualitaet2. An upper code below
+        // the lower one (0 included) reads backwards, and the search with
+        // "bes.gut", which asks for Qualitaet2 at or above the class, would
+        // miss the entry.
+        if (quality1 && quality2 && entry.quality2 < entry.quality1) {
+            c.fail("\"Qualitaet2\" (" + std::to_string(entry.quality2) + ") liegt unter \"Qualitaet1\" (" +
+                   std::to_string(entry.quality1) + "); die Spanne reicht von Qualitaet1 bis Qualitaet2");
+        }
+        if (entry.secondPart) {
+            checkColourNamed(c, *entry.secondPart, entry.flags);
+        }
         readVintages(c, entry);
         const auto description = c.text("Beschreibung", false, true);
         if (description.present && !description.null) {
@@ -643,16 +825,59 @@ private:
         }
     }
 
-    // An optional quality code 0 to 8 (0 when absent or at fault).
-    static int qualityCode(Checker& c, const char* key)
+    // An addition that names a wine's colour ("Rotwein", "Rosé") must agree
+    // with the colour flags: that colour set and no other, since the result
+    // list shows the addition under every colour that is set.
+    static void checkColourNamed(Checker& c, const Text& addition, const std::array<int, kFlagCount>& flags)
     {
+        struct ColourWord {
+            const char16_t* word; // lower case
+            int flag; // index into kFlagFields
+        };
+        static constexpr ColourWord kWords[] = {
+            {u"rotwein", 0},   {u"rotweine", 0},  {u"rosé", 1},      {u"roséwein", 1},
+            {u"roséweine", 1}, {u"rosewein", 1},  {u"rosado", 1},    {u"rosato", 1},
+            {u"weißwein", 2},  {u"weißweine", 2}, {u"weisswein", 2}, {u"weissweine", 2},
+        };
+        // The addition's words, lower-cased, split at everything but letters.
+        const Text lower = platform::lowerCase(addition);
+        size_t start = 0;
+        while (start < lower.size()) {
+            size_t end = start;
+            while (end < lower.size() && u_isalpha(lower[end])) {
+                ++end;
+            }
+            const Text word = lower.substr(start, end - start);
+            for (const auto& colour : kWords) {
+                if (word != colour.word) {
+                    continue;
+                }
+                for (int f = 0; f < 4; ++f) {
+                    const bool named = f == colour.flag;
+                    if (named != (flags[static_cast<size_t>(f)] == 1)) {
+                        c.fail("\"Zusatz\" " + quote(toUtf8(addition)) + " nennt die Farbe \"" +
+                               kFlagFields[colour.flag].sourceKey + "\", aber \"" + kFlagFields[f].sourceKey +
+                               (named ? "\" ist nicht gesetzt" : "\" ist gesetzt"));
+                    }
+                }
+            }
+            start = end + 1;
+        }
+    }
+
+    // An optional quality code 0 to 8 (0 when absent); nullopt at fault.
+    static std::optional<int> qualityCode(Checker& c, const char* key)
+    {
+        if (c.find(key, false) == nullptr) {
+            return schema::kQualityNone;
+        }
         const auto value = c.integer(key, false);
         if (!value) {
-            return schema::kQualityNone;
+            return std::nullopt;
         }
         if (*value < schema::kQualityNone || *value > schema::kHighestQualityCode) {
             c.fail(quote(key) + " muss zwischen 0 und 8 liegen, ist " + std::to_string(*value));
-            return schema::kQualityNone;
+            return std::nullopt;
         }
         return static_cast<int>(*value);
     }
@@ -729,7 +954,9 @@ bool readSource(const fs::path& folder, CatalogData& data, std::vector<std::stri
     }
     bool anyFolder = false;
     for (const char* name : {kCountryFolder, kRegionFolder, kEntryFolder, kGrapeFolder, kBookmarkFolder}) {
-        anyFolder = anyFolder || fs::is_directory(folder / name, error);
+        // Anything under one of the names counts: a file called weine is
+        // then refused by its name below rather than overlooked.
+        anyFolder = anyFolder || !absent(folder / name);
     }
     if (!anyFolder) {
         diag.add(folder.string() +
