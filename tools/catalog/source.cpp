@@ -4,7 +4,11 @@
 // appear twice in one object, which the library itself would silently merge.
 // Rows are checked one by one, all faults are collected, and each message
 // names the file and the entry so that an editor can go straight to it.
+// What a path is and how a file is read (source_files.cpp) is refused by
+// the path alone.
 #include "source.h"
+
+#include "source_files.h"
 
 #include "data/text_codec.h"
 #include "platform/text.h"
@@ -12,15 +16,9 @@
 #include <nlohmann/json.hpp>
 #include <unicode/uchar.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -97,105 +95,6 @@ std::string germanTypeName(const json& value)
     }
 }
 
-// The system's reason for a failed call, in German where it is a common one.
-std::string reason(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return "keine Berechtigung";
-    case ENOENT:
-        return "nicht vorhanden";
-    case EISDIR:
-        return "ist ein Ordner";
-    default:
-        return std::strerror(error);
-    }
-}
-
-// What kind of thing a stat() result is, for a message.
-const char* kindName(mode_t mode)
-{
-    if (S_ISDIR(mode)) {
-        return "ein Ordner";
-    }
-    if (S_ISREG(mode)) {
-        return "eine Datei";
-    }
-    if (S_ISFIFO(mode)) {
-        return "eine benannte Pipe (FIFO)";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "ein Gerät";
-    }
-    if (S_ISSOCK(mode)) {
-        return "ein Socket";
-    }
-    return "etwas Unbekanntes";
-}
-
-// Why `path` cannot serve as a folder (`folder`) or as a plain file of the
-// source, or empty when it can. Symbolic links are followed; one whose
-// target is missing, or a chain of them that runs in a circle, is named as
-// such.
-std::string unusable(const fs::path& path, bool folder)
-{
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) != 0) {
-        return "lässt sich nicht prüfen (" + reason(errno) + ")";
-    }
-    struct stat target {};
-    if (::stat(path.c_str(), &target) != 0) {
-        const int error = errno;
-        if (error == ELOOP) {
-            return "ist ein symbolischer Verweis, der im Kreis führt";
-        }
-        if (error == ENOENT && S_ISLNK(link.st_mode)) {
-            return "ist ein symbolischer Verweis auf ein Ziel, das es nicht gibt";
-        }
-        return "lässt sich nicht prüfen (" + reason(error) + ")";
-    }
-    if (folder ? S_ISDIR(target.st_mode) : S_ISREG(target.st_mode)) {
-        return std::string();
-    }
-    return std::string("ist ") + kindName(target.st_mode) + (folder ? ", kein Ordner" : ", keine gewöhnliche Datei");
-}
-
-// The whole content of a plain file; false with a message part when it
-// cannot be read. The file is opened without waiting (a FIFO put in its
-// place since it was checked would otherwise hold the builder forever) and
-// checked again once open.
-bool readWholeFile(const fs::path& path, std::string& text, std::string& problem)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        problem = "lässt sich nicht öffnen (" + reason(errno) + ")";
-        return false;
-    }
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        problem = std::string("ist ") + kindName(opened.st_mode) + ", keine gewöhnliche Datei";
-        ::close(fd);
-        return false;
-    }
-    text.clear();
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n > 0) {
-            text.append(chunk, static_cast<size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            problem = "lässt sich nicht lesen (" + reason(errno) + ")";
-            ::close(fd);
-            return false;
-        }
-    }
-    ::close(fd);
-    return true;
-}
-
 // Reads one file; false (with a message) when it is not a JSON array.
 bool loadFile(const fs::path& path, const std::string& name, LoadedFile& file, Diagnostics& diag)
 {
@@ -268,13 +167,6 @@ bool loadFile(const fs::path& path, const std::string& name, LoadedFile& file, D
     return true;
 }
 
-// True when nothing at all is at `path` (not even a symbolic link).
-bool absent(const fs::path& path)
-{
-    struct stat link {};
-    return ::lstat(path.c_str(), &link) != 0 && errno == ENOENT;
-}
-
 // The *.json files of one subfolder, in the order of their names; a missing
 // folder gives none. Files whose names start with a dot (editor backups) are
 // skipped, and so are names that do not end in ".json". Anything else that
@@ -285,10 +177,10 @@ std::vector<LoadedFile> loadFolder(const fs::path& root, const char* folder, Dia
 {
     std::vector<LoadedFile> files;
     const fs::path dir = root / folder;
-    if (absent(dir)) {
+    if (pathAbsent(dir)) {
         return files;
     }
-    const std::string whyNot = unusable(dir, true);
+    const std::string whyNot = unusablePath(dir, true);
     if (!whyNot.empty()) {
         diag.add(std::string(folder) + ": " + whyNot);
         return files;
@@ -301,7 +193,7 @@ std::vector<LoadedFile> loadFolder(const fs::path& root, const char* folder, Dia
         if (name.empty() || name[0] == '.' || item->path().extension() != ".json") {
             continue;
         }
-        const std::string problem = unusable(item->path(), false);
+        const std::string problem = unusablePath(item->path(), false);
         if (problem.empty()) {
             names.push_back(name);
         } else {
@@ -309,7 +201,7 @@ std::vector<LoadedFile> loadFolder(const fs::path& root, const char* folder, Dia
         }
     }
     if (error) {
-        diag.add(std::string(folder) + "/: Ordner lässt sich nicht lesen (" + reason(error.value()) + ")");
+        diag.add(std::string(folder) + "/: Ordner lässt sich nicht lesen (" + systemReason(error.value()) + ")");
     }
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
@@ -956,7 +848,7 @@ bool readSource(const fs::path& folder, CatalogData& data, std::vector<std::stri
     for (const char* name : {kCountryFolder, kRegionFolder, kEntryFolder, kGrapeFolder, kBookmarkFolder}) {
         // Anything under one of the names counts: a file called weine is
         // then refused by its name below rather than overlooked.
-        anyFolder = anyFolder || !absent(folder / name);
+        anyFolder = anyFolder || !pathAbsent(folder / name);
     }
     if (!anyFolder) {
         diag.add(folder.string() +
