@@ -249,6 +249,12 @@ TEST_F(CatalogSourceChecks, RefusesWhatItCannotReadNamingThePath)
         std::function<void(const fs::path&)> make; // on a good source folder
         std::vector<std::string> mentioned;
     } cases[] = {
+        {"the source folder a file",
+         [](const fs::path& q) {
+             fs::remove_all(q);
+             testing_support::writeBytes(q, "[]");
+         },
+         {"quelle: Quellordner ist eine Datei, kein Ordner"}},
         {"weine a file",
          [](const fs::path& q) {
              fs::remove_all(q / "weine");

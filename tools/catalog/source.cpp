@@ -839,9 +839,13 @@ bool readSource(const fs::path& folder, CatalogData& data, std::vector<std::stri
 {
     Diagnostics diag(errors);
     const size_t before = diag.count();
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
+    if (pathAbsent(folder)) {
         diag.add(folder.string() + ": Quellordner nicht gefunden");
+        return false;
+    }
+    const std::string whyNot = unusablePath(folder, true);
+    if (!whyNot.empty()) {
+        diag.add(folder.string() + ": Quellordner " + whyNot);
         return false;
     }
     bool anyFolder = false;
