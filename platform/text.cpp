@@ -13,6 +13,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace platform {
@@ -99,15 +100,48 @@ int germanCompare(const Char* a, int32_t aLength, const Char* b, int32_t bLength
 {
     aLength = std::max<int32_t>(aLength, 0);
     bLength = std::max<int32_t>(bLength, 0);
-    if (UCollator* collator = threadCollator()) {
-        return static_cast<int>(ucol_strcoll(collator, reinterpret_cast<const UChar*>(a), aLength,
-                                             reinterpret_cast<const UChar*>(b), bLength));
+    // German dictionary order: the letters and digits decide first, blanks
+    // and punctuation only between texts of the same letters, so "Riesling
+    // Auslese", "Riesling-Hochgewächs", "Riesling Kabinett" and "St. Laurent"
+    // reads as "StLaurent". The first comparison makes blanks and punctuation
+    // ignorable (ICU's "shifted" handling); the collator of threadCollator()
+    // counts them and decides ties. Case decides nothing either way.
+    thread_local const std::unique_ptr<UCollator, CollatorCloser> letters = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* opened = ucol_open("de", &status);
+        if (U_SUCCESS(status)) {
+            ucol_setStrength(opened, UCOL_SECONDARY);
+            ucol_setAttribute(opened, UCOL_ALTERNATE_HANDLING, UCOL_SHIFTED, &status);
+        }
+        if (U_FAILURE(status)) {
+            if (opened != nullptr) {
+                ucol_close(opened);
+            }
+            return std::unique_ptr<UCollator, CollatorCloser>();
+        }
+        return std::unique_ptr<UCollator, CollatorCloser>(opened);
+    }();
+    UCollator* marks = threadCollator();
+    if (letters && marks) {
+        const auto* left = reinterpret_cast<const UChar*>(a);
+        const auto* right = reinterpret_cast<const UChar*>(b);
+        const UCollationResult order = ucol_strcoll(letters.get(), left, aLength, right, bLength);
+        return static_cast<int>(order != UCOL_EQUAL ? order : ucol_strcoll(marks, left, aLength, right, bLength));
     }
     // Without collation data, fall back to comparing the lower-cased code
-    // units: a stable order at least, if not the dictionary one.
+    // units, letters and digits first: a stable order at least, if not the
+    // dictionary one.
     const Text left = lowerCase(Text(a, static_cast<size_t>(aLength)));
     const Text right = lowerCase(Text(b, static_cast<size_t>(bLength)));
-    const int order = left.compare(right);
+    const auto lettersOf = [](const Text& text) {
+        Text kept;
+        std::copy_if(text.begin(), text.end(), std::back_inserter(kept), [](Char c) { return u_isalnum(c) != 0; });
+        return kept;
+    };
+    int order = lettersOf(left).compare(lettersOf(right));
+    if (order == 0) {
+        order = left.compare(right);
+    }
     return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 

@@ -103,13 +103,13 @@ Source goodSource()
        "Weiss": 1, "Trocken": 1, "Qualitaet1": 2, "Qualitaet2": 6,
        "Jahrgaenge": {"normal": [1998, 2000, 2005], "klassisch": [2004]},
        "Beschreibung": "Ein leichter, rassiger Weißwein mit feiner Säure. Er duftet nach grünem Apfel und Pfirsich."},
-      {"ID": 14, "Stichwort": "Pfälzer Dornfelder", "Land": "D", "Region": "Pfalz", "Rot": 1, "Lieblich": 1,
-       "Qualitaet1": 1, "Beschreibung": "Tiefdunkel, samtig und voller Kirschfrucht."}
+      {"ID": 14, "Stichwort": "Pfälzer Dornfelder", "Zusatz": "Pfalz", "Land": "D", "Region": "Pfalz", "Rot": 1,
+       "Lieblich": 1, "Qualitaet1": 1, "Qualitaet2": 1, "Beschreibung": "Tiefdunkel, samtig und voller Kirschfrucht."}
     ])");
     source["weine/a.json"] = json::parse(R"([
       {"ID": 11, "Stichwort": "Grüner Veltliner", "Name": null, "Land": "A", "Region": "Wachau",
        "Weiss": 1, "Beschreibung": null},
-      {"ID": 12, "Stichwort": "Österreichischer Sekt", "Land": "A", "Schaeumend": 1, "Suess": 1, "Rose": 1,
+      {"ID": 12, "Stichwort": "Österreichischer Sekt", "Zusatz": "Schaumwein", "Land": "A", "Schaeumend": 1, "Suess": 1, "Rose": 1,
        "Braun": 1, "BaldigerVerbrauch": 1, "OhneJahresangabe": 1, "Qualitaet1": 8, "Qualitaet2": 8,
        "Jahrgaenge": {"empfohlen_besonders_vorlaeufig": [1901, 2154]}}
     ])");
@@ -383,6 +383,34 @@ const std::vector<BadSource>& badSources()
              s["laender/mehr.json"] = {{"Land", "F"}};
          },
          {"laender/mehr.json", "JSON-Array"}},
+        // The quality range runs from Qualitaet1 up to Qualitaet2.
+        {"upper quality code below the lower one",
+         [](Source& s) {
+             entryWithId(s, 10)["Qualitaet1"] = 6;
+             entryWithId(s, 10)["Qualitaet2"] = 2;
+         },
+         {"weine/d.json", "Eintrag ID 10", "\"Qualitaet2\" (2) liegt unter \"Qualitaet1\" (6)"}},
+        // The search with "bes.gut" asks for Qualitaet2 at or above the class.
+        {"lower quality code without an upper one",
+         [](Source& s) { entryWithId(s, 14).erase("Qualitaet2"); },
+         {"weine/d.json", "Eintrag ID 14", "\"Qualitaet2\" (0) liegt unter \"Qualitaet1\" (1)"}},
+        // An addition that names a colour must agree with the colour flags.
+        {"addition naming red on a white wine",
+         [](Source& s) { entryWithId(s, 10)["Zusatz"] = "Rotwein"; },
+         {"weine/d.json", "Eintrag ID 10", "\"Rotwein\" nennt die Farbe \"Rot\"", "\"Rot\" ist nicht gesetzt",
+          "\"Weiss\" ist gesetzt"}},
+        {"addition naming red on a red and white wine",
+         [](Source& s) {
+             entryWithId(s, 14)["Zusatz"] = "Pfalz, Rotwein";
+             entryWithId(s, 14)["Weiss"] = 1;
+         },
+         {"weine/d.json", "Eintrag ID 14", "nennt die Farbe \"Rot\", aber \"Weiss\" ist gesetzt"}},
+        {"addition naming rosé on a red wine",
+         [](Source& s) { entryWithId(s, 14)["Zusatz"] = "ROSÉ"; },
+         {"weine/d.json", "Eintrag ID 14", "nennt die Farbe \"Rose\", aber \"Rose\" ist nicht gesetzt"}},
+        {"addition naming white wine on a red wine",
+         [](Source& s) { entryWithId(s, 14)["Zusatz"] = "Weißwein-Cuvée"; },
+         {"weine/d.json", "Eintrag ID 14", "nennt die Farbe \"Weiss\""}},
     };
     return cases;
 }
@@ -506,12 +534,17 @@ TEST_F(CatalogBuilder, PointsOutNamesThatSortApartFromTheirHeadword)
 
     Source source = goodSource();
     source["weine/lagen.json"] = json::parse(R"([
-      {"ID": 20, "Stichwort": "Assmannshäuser Höllenberg", "Name": "Höllenberg", "Land": "D", "Rot": 1},
-      {"ID": 21, "Stichwort": "Bacharacher Hahn", "Land": "D", "Weiss": 1},
-      {"ID": 22, "Stichwort": "Riesling-Hochgewächs", "Name": "riesling-hochgewächs", "Land": "D", "Weiss": 1},
-      {"ID": 23, "Stichwort": "Zeltinger Himmelreich", "Name": "Himmelreich", "Land": "D", "Weiss": 1},
-      {"ID": 24, "Stichwort": "Bernkasteler Doctor", "Name": "Doctor", "Land": "D", "Weiss": 1},
-      {"ID": 25, "Stichwort": "Tokajer Essencia", "Name": null, "Land": "D", "Weiss": 1}
+      {"ID": 20, "Stichwort": "Assmannshäuser Höllenberg", "Name": "Höllenberg", "Zusatz": "Rheingau", "Land": "D",
+       "Rot": 1},
+      {"ID": 21, "Stichwort": "Bacharacher Hahn", "Zusatz": "Mittelrhein", "Land": "D", "Weiss": 1},
+      {"ID": 22, "Stichwort": "Riesling-Hochgewächs", "Name": "riesling-hochgewächs", "Zusatz": "Mosel",
+       "Land": "D", "Weiss": 1},
+      {"ID": 23, "Stichwort": "Zeltinger Himmelreich", "Name": "Himmelreich", "Zusatz": "Mosel", "Land": "D",
+       "Weiss": 1},
+      {"ID": 24, "Stichwort": "Bernkasteler Doctor", "Name": "Doctor", "Zusatz": "Mosel", "Land": "D", "Weiss": 1},
+      {"ID": 25, "Stichwort": "Tokajer Essencia", "Name": null, "Land": "D", "Weiss": 1},
+      {"ID": 26, "Stichwort": "Riesling, Pfalz", "Name": "Riesling", "Zusatz": "Pfalz", "Land": "D", "Weiss": 1},
+      {"ID": 27, "Stichwort": "Riesling, Nahe", "Name": "Riesling", "Zusatz": "Nahe", "Land": "D", "Weiss": 1}
     ])");
     writeSource(source_, source);
     const fs::path out = dir_ / "lagen.cdb";
@@ -526,11 +559,15 @@ TEST_F(CatalogBuilder, PointsOutNamesThatSortApartFromTheirHeadword)
         << result.output;
     EXPECT_NE(result.output.find("HINWEIS: Eintrag ID 23: der Name \"Himmelreich\""), std::string::npos)
         << result.output;
-    EXPECT_NE(result.output.find("nach \"riesling-hochgewächs\","), std::string::npos) << result.output;
+    // Himmelreich's neighbour is the last of the R's, an entry told apart
+    // from another of its name by its addition.
+    EXPECT_NE(result.output.find("Himmelreich\" und steht in der Trefferliste nach \"Riesling\","), std::string::npos)
+        << result.output;
     // Not the neighbours whose names are their headwords, nor a name that
     // sorts into its headword's place or differs only in case, nor an
-    // entry without a list line.
-    for (const char* id : {"ID 21:", "ID 22:", "ID 24:", "ID 25:", "ID 10:", "ID 12:", "ID 14:"}) {
+    // entry without a list line, nor one whose whole list line is its
+    // headword (two entries of one name told apart by their addition).
+    for (const char* id : {"ID 21", "ID 22", "ID 24", "ID 25", "ID 26", "ID 27", "ID 10", "ID 12", "ID 14"}) {
         EXPECT_EQ(result.output.find(id), std::string::npos) << id << " in:\n" << result.output;
     }
 }

@@ -5,7 +5,8 @@
 // transcript is NAME.expected, where $PROGRAM_DIR stands for that directory.
 // Lines of the scenario starting with "#!" set the case up:
 //   #! catalogue: NAME | none    the catalogue built from tests/catalogs/NAME
-//                                beside the program (default tiny), or none
+//                                beside the program (default tiny; "sample"
+//                                is the program's own, from catalog/), or none
 //   #! status: N                 the expected exit status (default 0)
 // With VINALIS_UPDATE_EXPECTED=1 in the environment the expected files are
 // written from the actual transcripts instead (for writing new cases; read
@@ -31,6 +32,8 @@ TEST_P(Scenario, TranscriptMatches)
     std::string catalog = directiveWord(scenario, "catalogue", "tiny");
     if (catalog == "none")
         catalog.clear();
+    else if (catalog == "sample")
+        catalog = (kScenarioDir.parent_path().parent_path() / "catalog").string();
     const int expectedStatus = std::stoi(directiveWord(scenario, "status", "0"));
     const fs::path programDir = testing_support::makeProgramDirectory("scenario-" + name, catalog);
 

@@ -80,6 +80,44 @@ TEST(GermanCompare, DictionaryOrderWithUmlautsBesideTheirBaseLetters)
     }
 }
 
+// German dictionary order: the letters decide first; blanks and punctuation
+// only between texts of the same letters (blank before punctuation), and
+// case never. Every sorted list of the program uses this order: the
+// catalogue's ORDER BY, the sorted combo boxes and the builder's headword
+// order.
+TEST(GermanCompare, LettersDecideBeforeBlanksAndPunctuation)
+{
+    struct Case {
+        Text a;
+        Text b;
+        int expected;
+    } cases[] = {
+        {u"Riesling Auslese", u"Riesling-Hochgewächs", -1},
+        {u"Riesling-Hochgewächs", u"Riesling Kabinett", -1},
+        {u"Riesling-Hochgewächs", u"Riesling Spätlese", -1},
+        {u"Riesling-Sekt", u"Riesling Spätlese", -1},
+        {u"Riesling", u"Riesling Auslese", -1},
+        {u"Riesling Kabinett, Ruwer", u"Riesling, Nahe", -1},
+        {u"St. Laurent", u"Stellenbosch", 1}, // "StLaurent"
+        {u"St. Laurent", u"Steirische Klassik", 1},
+        {u"Côte d'Or", u"Côte-Rôtie", -1},
+        {u"Côte-Rôtie", u"Côtes de Provence", -1},
+        {u"Hawke's Bay", u"Hawkes Bay Syrah", -1},
+        {u"Korkschmecker", u"Körper", -1},
+        {u"Egri Bikavér – Erlauer Stierblut", u"Egri Leányka", -1},
+        // The same letters: blanks and punctuation decide, before letters.
+        {u"Riesling Hochgewächs", u"Riesling-Hochgewächs", -1},
+        {u"Hawke's Bay", u"Hawkes Bay", -1},
+        {u"Sekt b.A.", u"Sekt bA", -1}, // punctuation before a letter
+        {u"Riesling-Hochgewächs", u"riesling-hochgewächs", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(platform::toUtf8(c.a) + " vs " + platform::toUtf8(c.b));
+        EXPECT_EQ(sign(platform::germanCompare(c.a, c.b)), c.expected);
+        EXPECT_EQ(sign(platform::germanCompare(c.b, c.a)), -c.expected);
+    }
+}
+
 TEST(Utf8, ConvertsBothWaysAndReplacesIllFormedSequences)
 {
     const Text text = u"Grüße aus Österreich \U0001F377";

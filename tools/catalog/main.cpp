@@ -119,7 +119,9 @@ std::string summary(const CatalogData& data)
 // does ("Höllenberg" among the H's while "Assmannshäuser Höllenberg" puts it
 // among the A's). A name that sorts into the same place ("Riesling" for
 // "riesling", "Doctor" for "Bernkasteler Doctor" between "Bacharacher Hahn"
-// and "Dornfelder") reads in order and is not named.
+// and "Dornfelder") reads in order and is not named, nor is one whose whole
+// list line is its headword ("Riesling, Nahe": entries of one name told
+// apart by their addition).
 std::vector<std::string> nameOrderNotices(const CatalogData& data)
 {
     const auto compare = [](const Text& a, const Text& b) {
@@ -150,7 +152,7 @@ std::vector<std::string> nameOrderNotices(const CatalogData& data)
     for (size_t i = 0; i < listed.size(); ++i) {
         const EntryRow& entry = *listed[i];
         const Text& name = *entry.listName;
-        if (name == entry.keyword) {
+        if (name == entry.keyword || (entry.secondPart && name + u", " + *entry.secondPart == entry.keyword)) {
             continue;
         }
         // Both ranges count the entry's own headword; they overlap when the
@@ -175,6 +177,24 @@ std::vector<std::string> nameOrderNotices(const CatalogData& data)
     return notices;
 }
 
+// Every list line reads "name, addition": an entry with a list line but no
+// addition shows a line that ends in a comma ("Chinon, "). The program can
+// show it, so the catalogue is built all the same.
+std::vector<std::string> additionNotices(const CatalogData& data)
+{
+    std::vector<std::string> notices;
+    for (const auto& entry : data.entries) {
+        const bool blank = !entry.secondPart || std::all_of(entry.secondPart->begin(), entry.secondPart->end(),
+                                                            [](platform::Char c) { return c == u' '; });
+        if (entry.listName && blank) {
+            notices.push_back("Eintrag ID " + std::to_string(entry.id) + " (\"" + platform::toUtf8(entry.keyword) +
+                              "\"): ohne \"Zusatz\"; die Trefferliste zeigt \"" + platform::toUtf8(*entry.listName) +
+                              ", \"");
+        }
+    }
+    return notices;
+}
+
 int build(const std::string& source, const std::string& out)
 {
     CatalogData data;
@@ -186,6 +206,9 @@ int build(const std::string& source, const std::string& out)
         std::cerr << "vinalis-catalog: " << errors.size() << (errors.size() == 1 ? " Fehler" : " Fehler") << " in "
                   << source << "; " << out << " wurde nicht geschrieben\n";
         return 1;
+    }
+    for (const auto& notice : additionNotices(data)) {
+        std::cerr << "vinalis-catalog: HINWEIS: " << notice << "\n";
     }
     for (const auto& notice : nameOrderNotices(data)) {
         std::cerr << "vinalis-catalog: HINWEIS: " << notice << "\n";

@@ -4,20 +4,24 @@
 // appear twice in one object, which the library itself would silently merge.
 // Rows are checked one by one, all faults are collected, and each message
 // names the file and the entry so that an editor can go straight to it.
+// What a path is and how a file is read (source_files.cpp) is refused by
+// the path alone.
 #include "source.h"
 
+#include "source_files.h"
+
 #include "data/text_codec.h"
+#include "platform/text.h"
 
 #include <nlohmann/json.hpp>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string_view>
 
 namespace catalog {
@@ -33,6 +37,18 @@ constexpr int64_t kLargestKey = INT32_MAX; // keys arrive in the program as 32-b
 // The search form adds a country or region condition only for a chosen text
 // of at least three characters.
 constexpr size_t kShortestChosenName = 3;
+
+// The longest texts the program keeps whole, in 16-bit units. The entry's
+// heading reads its country code, the country's name, its region and its
+// headword with room for 99 each (the headword is also the bookmark's
+// offered description); the grape screen takes at most 99 units of a chosen
+// variety's name and shows 2000 of its description; a bookmark keeps 499 of
+// its description and of its note. A longer text would reach the user cut.
+constexpr size_t kLongestHeadingText = 99;
+constexpr size_t kLongestGrapeName = 99;
+constexpr size_t kLongestGrapeText = schema::kGrapeTextShownChars;
+constexpr size_t kLongestBookmarkText = 499;
+constexpr const char* kHeadingKeeps = "die Kopfzeile eines Eintrags zeigt davon";
 
 struct LoadedFile {
     std::string name; // relative to the source folder, with '/'
@@ -82,14 +98,12 @@ std::string germanTypeName(const json& value)
 // Reads one file; false (with a message) when it is not a JSON array.
 bool loadFile(const fs::path& path, const std::string& name, LoadedFile& file, Diagnostics& diag)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        diag.add(name + ": Datei lässt sich nicht lesen");
+    std::string text;
+    std::string problem;
+    if (!readWholeFile(path, text, problem)) {
+        diag.add(name + ": " + problem);
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
 
     // One set of keys per open object; arrays get an unused set so that the
     // stack follows the nesting. A row is an object directly inside the
@@ -155,24 +169,39 @@ bool loadFile(const fs::path& path, const std::string& name, LoadedFile& file, D
 
 // The *.json files of one subfolder, in the order of their names; a missing
 // folder gives none. Files whose names start with a dot (editor backups) are
-// skipped.
+// skipped, and so are names that do not end in ".json". Anything else that
+// cannot be read as it should (the subfolder itself not a folder, a *.json
+// that is a folder, a FIFO, a device, a symbolic link to nothing or in a
+// circle) is a refusal naming its path.
 std::vector<LoadedFile> loadFolder(const fs::path& root, const char* folder, Diagnostics& diag)
 {
     std::vector<LoadedFile> files;
     const fs::path dir = root / folder;
-    std::error_code error;
-    if (!fs::is_directory(dir, error)) {
+    if (pathAbsent(dir)) {
+        return files;
+    }
+    const std::string whyNot = unusablePath(dir, true);
+    if (!whyNot.empty()) {
+        diag.add(std::string(folder) + ": " + whyNot);
         return files;
     }
     std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(dir, error)) {
-        const std::string name = item.path().filename().string();
-        if (!name.empty() && name[0] != '.' && item.path().extension() == ".json" && item.is_regular_file(error)) {
+    std::error_code error;
+    fs::directory_iterator item(dir, error);
+    for (; !error && item != fs::directory_iterator(); item.increment(error)) {
+        const std::string name = item->path().filename().string();
+        if (name.empty() || name[0] == '.' || item->path().extension() != ".json") {
+            continue;
+        }
+        const std::string problem = unusablePath(item->path(), false);
+        if (problem.empty()) {
             names.push_back(name);
+        } else {
+            diag.add(std::string(folder) + "/" + name + ": " + problem);
         }
     }
     if (error) {
-        diag.add(std::string(folder) + "/: Ordner lässt sich nicht lesen (" + error.message() + ")");
+        diag.add(std::string(folder) + "/: Ordner lässt sich nicht lesen (" + systemReason(error.value()) + ")");
     }
     std::sort(names.begin(), names.end());
     for (const auto& name : names) {
@@ -321,6 +350,16 @@ public:
         return field.text;
     }
 
+    // A text the program would keep only in part: longer than `longest`
+    // 16-bit units. `keeper` says where it would be cut.
+    void atMost(const char* key, const Text& text, size_t longest, const char* keeper)
+    {
+        if (text.size() > longest) {
+            fail(quote(key) + " ist " + std::to_string(text.size()) + " Zeichen lang; " + keeper + " nur " +
+                 std::to_string(longest));
+        }
+    }
+
     // A text that is stored scrambled must not hold a character whose stored
     // form is the zero character, which would end the text early.
     void checkScrambled(const char* key, const Text& text)
@@ -399,6 +438,12 @@ public:
                 const auto code = c.name("Land", 1);
                 const auto name = c.name("Bezeichnung", kShortestChosenName);
                 if (code) {
+                    c.atMost("Land", *code, kLongestHeadingText, kHeadingKeeps);
+                }
+                if (name) {
+                    c.atMost("Bezeichnung", *name, kLongestHeadingText, kHeadingKeeps);
+                }
+                if (code) {
                     const auto [it, added] = countryCodes_.emplace(*code, c.where());
                     if (!added) {
                         c.fail("Ländercode " + quote(toUtf8(*code)) + " doppelt (schon in " + it->second + ")");
@@ -433,6 +478,9 @@ public:
                 const auto order = c.key("ID_REGION");
                 const auto country = countryCode(c, "Land");
                 const auto name = c.name("Regio_Lang", kShortestChosenName);
+                if (name) {
+                    c.atMost("Regio_Lang", *name, kLongestHeadingText, kHeadingKeeps);
+                }
                 if (order) {
                     const auto [it, added] = orders.emplace(*order, c.where());
                     if (!added) {
@@ -484,6 +532,12 @@ public:
                 const auto name = c.name("Rebsorte", 1);
                 const auto colour = c.integer("Farbe", true);
                 const auto text = c.text("Text", true, false);
+                if (name) {
+                    c.atMost("Rebsorte", *name, kLongestGrapeName, "die Rebsortenseite liest davon");
+                }
+                if (text.present) {
+                    c.atMost("Text", text.text, kLongestGrapeText, "die Rebsortenseite zeigt davon");
+                }
                 if (order) {
                     const auto [it, added] = orders.emplace(*order, c.where());
                     if (!added) {
@@ -520,6 +574,12 @@ public:
                 const auto entryId = c.integer("id_vinalis", true);
                 const auto description = c.text("Beschreibung", false, true);
                 const auto note = c.text("Notiz", false, true);
+                for (const auto* field : {&description, &note}) {
+                    if (field->present && !field->null) {
+                        c.atMost(field == &description ? "Beschreibung" : "Notiz", field->text, kLongestBookmarkText,
+                                 "ein Lesezeichen speichert davon");
+                    }
+                }
                 if (key) {
                     const auto [it, added] = keys.emplace(*key, c.where());
                     if (!added) {
@@ -598,6 +658,7 @@ private:
             if (keyword.text.empty()) {
                 c.fail("\"Stichwort\" darf nicht leer sein");
             }
+            c.atMost("Stichwort", keyword.text, kLongestHeadingText, "Kopfzeile und Lesezeichen übernehmen davon");
             entry.keyword = keyword.text;
         }
         const auto name = c.text("Name", false, true);
@@ -630,8 +691,21 @@ private:
                 entry.flags[static_cast<size_t>(f)] = static_cast<int>(*value);
             }
         }
-        entry.quality1 = qualityCode(c, "Qualitaet1");
-        entry.quality2 = qualityCode(c, "Qualitaet2");
+        const auto quality1 = qualityCode(c, "Qualitaet1");
+        const auto quality2 = qualityCode(c, "Qualitaet2");
+        entry.quality1 = quality1.value_or(schema::kQualityNone);
+        entry.quality2 = quality2.value_or(schema::kQualityNone);
+        // The range runs from Qualitaet1 to Qualitaet2. An upper code below
+        // the lower one (0 included) reads backwards, and the search with
+        // "bes.gut", which asks for Qualitaet2 at or above the class, would
+        // miss the entry.
+        if (quality1 && quality2 && entry.quality2 < entry.quality1) {
+            c.fail("\"Qualitaet2\" (" + std::to_string(entry.quality2) + ") liegt unter \"Qualitaet1\" (" +
+                   std::to_string(entry.quality1) + "); die Spanne reicht von Qualitaet1 bis Qualitaet2");
+        }
+        if (entry.secondPart) {
+            checkColourNamed(c, *entry.secondPart, entry.flags);
+        }
         readVintages(c, entry);
         const auto description = c.text("Beschreibung", false, true);
         if (description.present && !description.null) {
@@ -643,16 +717,59 @@ private:
         }
     }
 
-    // An optional quality code 0 to 8 (0 when absent or at fault).
-    static int qualityCode(Checker& c, const char* key)
+    // An addition that names a wine's colour ("Rotwein", "Rosé") must agree
+    // with the colour flags: that colour set and no other, since the result
+    // list shows the addition under every colour that is set.
+    static void checkColourNamed(Checker& c, const Text& addition, const std::array<int, kFlagCount>& flags)
     {
+        struct ColourWord {
+            const char16_t* word; // lower case
+            int flag; // index into kFlagFields
+        };
+        static constexpr ColourWord kWords[] = {
+            {u"rotwein", 0},   {u"rotweine", 0},  {u"rosé", 1},      {u"roséwein", 1},
+            {u"roséweine", 1}, {u"rosewein", 1},  {u"rosado", 1},    {u"rosato", 1},
+            {u"weißwein", 2},  {u"weißweine", 2}, {u"weisswein", 2}, {u"weissweine", 2},
+        };
+        // The addition's words, lower-cased, split at everything but letters.
+        const Text lower = platform::lowerCase(addition);
+        size_t start = 0;
+        while (start < lower.size()) {
+            size_t end = start;
+            while (end < lower.size() && u_isalpha(lower[end])) {
+                ++end;
+            }
+            const Text word = lower.substr(start, end - start);
+            for (const auto& colour : kWords) {
+                if (word != colour.word) {
+                    continue;
+                }
+                for (int f = 0; f < 4; ++f) {
+                    const bool named = f == colour.flag;
+                    if (named != (flags[static_cast<size_t>(f)] == 1)) {
+                        c.fail("\"Zusatz\" " + quote(toUtf8(addition)) + " nennt die Farbe \"" +
+                               kFlagFields[colour.flag].sourceKey + "\", aber \"" + kFlagFields[f].sourceKey +
+                               (named ? "\" ist nicht gesetzt" : "\" ist gesetzt"));
+                    }
+                }
+            }
+            start = end + 1;
+        }
+    }
+
+    // An optional quality code 0 to 8 (0 when absent); nullopt at fault.
+    static std::optional<int> qualityCode(Checker& c, const char* key)
+    {
+        if (c.find(key, false) == nullptr) {
+            return schema::kQualityNone;
+        }
         const auto value = c.integer(key, false);
         if (!value) {
-            return schema::kQualityNone;
+            return std::nullopt;
         }
         if (*value < schema::kQualityNone || *value > schema::kHighestQualityCode) {
             c.fail(quote(key) + " muss zwischen 0 und 8 liegen, ist " + std::to_string(*value));
-            return schema::kQualityNone;
+            return std::nullopt;
         }
         return static_cast<int>(*value);
     }
@@ -722,14 +839,20 @@ bool readSource(const fs::path& folder, CatalogData& data, std::vector<std::stri
 {
     Diagnostics diag(errors);
     const size_t before = diag.count();
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
+    if (pathAbsent(folder)) {
         diag.add(folder.string() + ": Quellordner nicht gefunden");
+        return false;
+    }
+    const std::string whyNot = unusablePath(folder, true);
+    if (!whyNot.empty()) {
+        diag.add(folder.string() + ": Quellordner " + whyNot);
         return false;
     }
     bool anyFolder = false;
     for (const char* name : {kCountryFolder, kRegionFolder, kEntryFolder, kGrapeFolder, kBookmarkFolder}) {
-        anyFolder = anyFolder || fs::is_directory(folder / name, error);
+        // Anything under one of the names counts: a file called weine is
+        // then refused by its name below rather than overlooked.
+        anyFolder = anyFolder || !pathAbsent(folder / name);
     }
     if (!anyFolder) {
         diag.add(folder.string() +

@@ -20,9 +20,13 @@ namespace catalog {
 // not JSON or not an array of objects, an unknown or doubled key, a required
 // key missing, a value of the wrong JSON type, a duplicate key value, an
 // unknown country code, a region missing from regionen/, a quality code
-// outside 0 to 8, a year outside 1901 to 2154, a flag not 0 or 1, and the
-// further rules of FORMAT.md that keep the program's statements and work
-// texts sound. `data` is left in an unspecified state on failure.
+// outside 0 to 8 or an upper one below the lower, a year outside 1901 to
+// 2154, a flag not 0 or 1, an addition naming a colour that the flags do
+// not give, a text longer than the program keeps, one of the five folders
+// that is no folder or a *.json in it that is no plain readable file (each
+// named by its path), and the further rules of FORMAT.md that keep the
+// program's statements and work texts sound. `data` is left in an
+// unspecified state on failure.
 bool readSource(const std::filesystem::path& folder, CatalogData& data, std::vector<std::string>& errors);
 
 } // namespace catalog
