@@ -57,14 +57,19 @@ vinalis_install_packages() {
 # vinalis_configure [CMAKE-ARGUMENT...]: runs CMake's configure step only
 # when the build folder has none yet, when its build type is another one,
 # or when arguments are given. Otherwise the build tool re-runs it by itself
-# whenever a CMake file has changed.
+# whenever a CMake file has changed. A new folder gets Ninja; one that the
+# user configured before (`cmake -B build`, Makefiles) keeps its generator,
+# which CMake cannot change in place.
 vinalis_configure() {
-  local cache="$BUILD_DIR/CMakeCache.txt"
-  if [ $# -eq 0 ] && [ -f "$BUILD_DIR/build.ninja" ] && [ -f "$cache" ] &&
-     grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" "$cache"; then
-    return 0
+  local cache="$BUILD_DIR/CMakeCache.txt" generator=(-G Ninja)
+  if [ -f "$cache" ] && grep -q '^CMAKE_GENERATOR:INTERNAL=' "$cache"; then
+    generator=()
+    if [ $# -eq 0 ] && { [ -f "$BUILD_DIR/build.ninja" ] || [ -f "$BUILD_DIR/Makefile" ]; } &&
+       grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" "$cache"; then
+      return 0
+    fi
   fi
-  cmake -S "$VINALIS_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
+  cmake -S "$VINALIS_ROOT" -B "$BUILD_DIR" "${generator[@]}" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
 }
 
 # vinalis_build_for_running: only what starting the program needs: the
