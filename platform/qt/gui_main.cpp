@@ -2,6 +2,8 @@
 #include "platform/qt/gui_main.h"
 
 #include "platform/command_line.h"
+#include "platform/files.h"
+#include "platform/qt/about_box.h"
 #include "platform/qt/device_window.h"
 #include "platform/qt/qt_host.h"
 #include "platform/qt/user_directory.h"
@@ -164,6 +166,10 @@ int runGui(int argc, char** argv, int (*entryFunction)())
     platform::DeviceWindow window;
     platform::QtHost host(window);
     platform::ZoomFrame frame(window, zoom);
+    // The context menu's last entry tells the version, the licences and
+    // which catalogue keeps the bookmarks.
+    platform::addAboutEntry(*frame.zoomMenu(), frame,
+                            QString::fromStdU16String(directory + platform::fromUtf8(platform::kCatalogFileName)));
     // On a phone the screen fills the phone's; on a desktop the frame is a
     // window of its own, as large as the zoom and the screen allow.
     const QScreen* screen = frame.screen();
