@@ -67,12 +67,14 @@ std::string formatDocument()
 {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path installed = (self.parent_path() / VINALIS_FORMAT_DOC).lexically_normal();
-        if (std::filesystem::exists(installed, error))
-            return installed.string();
+    const std::filesystem::path installed = (self.parent_path() / VINALIS_FORMAT_DOC).lexically_normal();
+    if (!error && std::filesystem::exists(installed, error)) {
+        return installed.string();
     }
-    return VINALIS_SOURCE_FORMAT_DOC;
+    if (std::filesystem::exists(VINALIS_SOURCE_FORMAT_DOC, error)) {
+        return VINALIS_SOURCE_FORMAT_DOC;
+    }
+    return installed.string();
 }
 
 // Builds with at least this many entries report their progress.
