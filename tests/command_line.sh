@@ -32,8 +32,9 @@ touch "$work/voll/alt.json"
 # together) must hold, an extended regular expression, or "-" | the
 # arguments, as shell words ($work and $bin may stand in them). A status
 # "running" means the program was still running after 3 s, so it started;
-# it is then ended. Where the status is 2, the output must be German: no
-# English word of getopt's or the old messages.
+# it is then ended (vinalis without arguments has no display here, and says
+# so). Where the status is 2, the output must be German: no English word of
+# getopt's or the old messages.
 cases="$(cat <<'EOF'
 vinalis          | 0       | ^Aufruf: vinalis                                        | --help
 vinalis          | 0       | ^Aufruf: vinalis                                        | -h
@@ -47,6 +48,7 @@ vinalis          | 2       | FEHLER: die Option "--help" nimmt keinen Wert      
 vinalis          | 2       | FEHLER: die Option "-platform" braucht einen Wert       | -platform
 vinalis          | 2       | FEHLER: die Option "-s" ist mehrdeutig                  | -s x
 vinalis          | 2       | FEHLER: unbekannte Option "--bogus"                     | -platform offscreen Datei.txt --bogus
+vinalis          | 1       | ^vinalis: FEHLER: keine Anzeige erreichbar              |
 vinalis          | running | ^vinalis: HINWEIS: übergeht das Argument "some-file.txt" | -platform offscreen some-file.txt
 vinalis          | running | HINWEIS: übergeht die Argumente "a.txt", "b c"          | --platform=offscreen a.txt "b c"
 vinalis          | running | -                                                       | -platform=offscreen -reverse

@@ -18,6 +18,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -85,6 +86,21 @@ struct QtArguments {
     }
 };
 
+// Qt's messages while the application connects to its display: passed on
+// as Qt writes them; a fatal one (no display, no platform plugin) is
+// followed by the program's own line, and the program ends with status 1
+// instead of Qt's abort().
+void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << "\n";
+    if (type != QtFatalMsg)
+        return;
+    std::cerr << "vinalis: FEHLER: keine Anzeige erreichbar: das Programm braucht einen Bildschirm "
+                 "(DISPLAY oder WAYLAND_DISPLAY, oder -platform NAME)\n";
+    std::cerr.flush();
+    std::_Exit(1);
+}
+
 // The window's icon: the desktop's icon theme holds it once the program is
 // installed; run from the build folder, the icons that the build made lie in
 // packaging/icons/ beside bin/.
@@ -136,7 +152,11 @@ int runGui(int argc, char** argv, int (*entryFunction)())
     // (a whole factor keeps the bitmaps crisp), unless the user scales the
     // whole program with Qt's own QT_SCALE_FACTOR.
     const int zoom = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ? 2 : 1;
+    // Without a display Qt ends the process with abort() after its own
+    // English lines; the user reads why in German, and the status is 1.
+    const QtMessageHandler qtMessages = qInstallMessageHandler(startMessages);
     QApplication application(qtArguments.argc, qtArguments.argv.data());
+    qInstallMessageHandler(qtMessages);
     QApplication::setApplicationName(QStringLiteral("Vinalis"));
     // The desktop entry and the icon of an installation bear the
     // application's id (cmake/Install.cmake).
