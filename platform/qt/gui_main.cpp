@@ -46,14 +46,20 @@ constexpr const char* kHelp = "Aufruf: vinalis [OPTION]\n"
 // ("-platform offscreen", "-reverse"), so single-dash words are read as
 // names. They are all read here, before the application connects to a
 // display, so that a wrong command line is told as such without one too.
+// clang-format off
 constexpr platform::CommandLineOption kOptions[] = {
-    {"help", 'h', false},       {"version", 'v', false}, {"platform", 0, true},        {"platformpluginpath", 0, true},
-    {"platformtheme", 0, true}, {"plugin", 0, true},     {"qwindowgeometry", 0, true}, {"qwindowicon", 0, true},
-    {"qwindowtitle", 0, true},  {"session", 0, true},    {"style", 0, true},           {"stylesheet", 0, true},
-    {"qmljsdebugger", 0, true}, {"display", 0, true},    {"geometry", 0, true},        {"title", 0, true},
-    {"icon", 0, true},          {"name", 0, true},       {"visual", 0, true},          {"reverse", 0, false},
-    {"widgetcount", 0, false},  {"sync", 0, false},      {"nograb", 0, false},         {"dograb", 0, false},
+    {"help", 'h', false}, {"version", 'v', false},
+    // Qt's, with a value
+    {"platform", 0, true}, {"platformpluginpath", 0, true}, {"platformtheme", 0, true}, {"plugin", 0, true},
+    {"qwindowgeometry", 0, true}, {"qwindowicon", 0, true}, {"qwindowtitle", 0, true}, {"session", 0, true},
+    {"style", 0, true}, {"stylesheet", 0, true}, {"qmljsdebugger", 0, true},
+    {"display", 0, true}, {"geometry", 0, true}, {"title", 0, true}, {"icon", 0, true}, {"name", 0, true},
+    {"visual", 0, true},
+    // Qt's, without one
+    {"reverse", 0, false}, {"widgetcount", 0, false}, {"sync", 0, false}, {"nograb", 0, false},
+    {"dograb", 0, false},
 };
+// clang-format on
 
 // The arguments handed to Qt: the program's name and Qt's options, each
 // spelt as Qt reads it ("-platform" "offscreen"; "-qmljsdebugger=VALUE",
