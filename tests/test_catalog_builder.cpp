@@ -505,7 +505,7 @@ TEST_F(CatalogBuilder, RefusesMissingSourceAndTargetFolder)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.output.find("Zielordner"), std::string::npos) << result.output;
     result = tool({"bauen", source_.string()});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.output.find("Aufruf"), std::string::npos) << result.output;
 }
 
@@ -521,7 +521,7 @@ TEST_F(CatalogBuilder, AnswersHelpAndVersionInGerman)
     EXPECT_NE(result.output.find_first_of("0123456789"), std::string::npos) << result.output;
     // An option with stray arguments is a usage error.
     result = tool({"--version", "x"});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 2);
 }
 
 // The result list is sorted by headword and shows the name: a name that

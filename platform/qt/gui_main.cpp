@@ -1,12 +1,14 @@
 // platform/qt/gui_main.cpp: the start of the program users run.
 #include "platform/qt/gui_main.h"
 
+#include "platform/command_line.h"
+#include "platform/files.h"
+#include "platform/qt/about_box.h"
 #include "platform/qt/device_window.h"
 #include "platform/qt/qt_host.h"
 #include "platform/qt/zoom_frame.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -15,7 +17,11 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #ifndef VINALIS_VERSION
 #define VINALIS_VERSION "unbekannt"
@@ -32,30 +38,72 @@ constexpr const char* kHelp = "Aufruf: vinalis [OPTION]\n"
                               "  -v, --version   zeigt die Version und endet\n"
                               "\n"
                               "Dazu versteht das Programm die üblichen Optionen von Qt-Programmen,\n"
-                              "etwa -platform NAME.\n";
+                              "etwa -platform NAME. Andere Argumente übergeht es.\n";
 
-// The program's own options. Qt's options are single-dash words
+// The program's own options, then Qt's (QGuiApplication's, QApplication's
+// and those of its X11 platform). Qt's options are single-dash words
 // ("-platform offscreen", "-reverse"), so single-dash words are read as
-// whole names, never as a cluster of letters.
-struct CommandLine {
-    QCommandLineParser parser;
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("zeigt diese Hilfe")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("zeigt die Version")};
+// names. They are all read here, before the application connects to a
+// display, so that a wrong command line is told as such without one too.
+// clang-format off
+constexpr platform::CommandLineOption kOptions[] = {
+    {"help", 'h', false}, {"version", 'v', false},
+    // Qt's, with a value
+    {"platform", 0, true}, {"platformpluginpath", 0, true}, {"platformtheme", 0, true}, {"plugin", 0, true},
+    {"qwindowgeometry", 0, true}, {"qwindowicon", 0, true}, {"qwindowtitle", 0, true}, {"session", 0, true},
+    {"style", 0, true}, {"stylesheet", 0, true}, {"qmljsdebugger", 0, true},
+    {"display", 0, true}, {"geometry", 0, true}, {"title", 0, true}, {"icon", 0, true}, {"name", 0, true},
+    {"visual", 0, true},
+    // Qt's, without one
+    {"reverse", 0, false}, {"widgetcount", 0, false}, {"sync", 0, false}, {"nograb", 0, false},
+    {"dograb", 0, false},
+};
+// clang-format on
 
-    CommandLine()
+// The arguments handed to Qt: the program's name and Qt's options, each
+// spelt as Qt reads it ("-platform" "offscreen"; "-qmljsdebugger=VALUE",
+// which Qt reads only in one word), whichever way the user wrote it.
+struct QtArguments {
+    std::vector<std::string> words;
+    std::vector<char*> argv;
+    int argc = 0;
+
+    QtArguments(const char* program, const platform::CommandLine& line)
     {
-        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOption(help);
-        parser.addOption(version);
+        words.emplace_back(program);
+        for (const auto& [name, value] : line.options) {
+            if (name == "help" || name == "version")
+                continue;
+            const bool valued = std::any_of(std::begin(kOptions), std::end(kOptions),
+                                            [&](const auto& o) { return o.name == name && o.takesValue; });
+            if (name == "qmljsdebugger") {
+                words.push_back("-" + name + "=" + value);
+                continue;
+            }
+            words.push_back("-" + name);
+            if (valued)
+                words.push_back(value);
+        }
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argc = static_cast<int>(argv.size());
+        argv.push_back(nullptr);
     }
 };
 
-QStringList argumentList(int argc, char** argv)
+// Qt's messages while the application connects to its display: passed on
+// as Qt writes them; a fatal one (no display, no platform plugin) is
+// followed by the program's own line, and the program ends with status 1
+// instead of Qt's abort().
+void startMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
+    std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << "\n";
+    if (type != QtFatalMsg)
+        return;
+    std::cerr << "vinalis: FEHLER: keine Anzeige erreichbar: das Programm braucht einen Bildschirm "
+                 "(DISPLAY oder WAYLAND_DISPLAY, oder -platform NAME)\n";
+    std::cerr.flush();
+    std::_Exit(1);
 }
 
 // The window's icon: the desktop's icon theme holds it once the program is
@@ -80,25 +128,40 @@ QIcon windowIcon()
 
 int runGui(int argc, char** argv, int (*entryFunction)(), platform::Text (*programDirectory)())
 {
-    // --help and --version answer without a display: they are read before
-    // the application connects to one.
-    {
-        CommandLine early;
-        early.parser.parse(argumentList(argc, argv));
-        if (early.parser.isSet(early.help)) {
-            std::cout << kHelp;
-            return 0;
-        }
-        if (early.parser.isSet(early.version)) {
-            std::cout << "vinalis " << VINALIS_VERSION << "\n";
-            return 0;
-        }
+    // The whole command line is read before the application connects to a
+    // display: --help, --version and a usage error answer without one.
+    const platform::CommandLine line = platform::readCommandLine(argc, argv, kOptions, platform::DashWords::Names);
+    if (!line.error.empty()) {
+        std::cerr << "vinalis: FEHLER: " << line.error << "\n\n" << kHelp;
+        return 2;
     }
+    if (line.has("help")) {
+        std::cout << kHelp;
+        return 0;
+    }
+    if (line.has("version")) {
+        std::cout << "vinalis " << VINALIS_VERSION << "\n";
+        return 0;
+    }
+    // The program opens no file: a file manager's "open with" or a stray
+    // word starts it all the same, with one line saying what was left out.
+    if (!line.operands.empty()) {
+        std::string words;
+        for (const std::string& operand : line.operands)
+            words += (words.empty() ? "\"" : ", \"") + operand + "\"";
+        std::cerr << "vinalis: HINWEIS: übergeht " << (line.operands.size() == 1 ? "das Argument " : "die Argumente ")
+                  << words << "; das Programm öffnet keine Dateien\n";
+    }
+    QtArguments qtArguments(argc > 0 ? argv[0] : "vinalis", line);
     // The 240 x 320 screen is small on a desktop: the zoom frame doubles it
     // (a whole factor keeps the bitmaps crisp), unless the user scales the
     // whole program with Qt's own QT_SCALE_FACTOR.
     const int zoom = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ? 2 : 1;
-    QApplication application(argc, argv);
+    // Without a display Qt ends the process with abort() after its own
+    // English lines; the user reads why in German, and the status is 1.
+    const QtMessageHandler qtMessages = qInstallMessageHandler(startMessages);
+    QApplication application(qtArguments.argc, qtArguments.argv.data());
+    qInstallMessageHandler(qtMessages);
     QApplication::setApplicationName(QStringLiteral("Vinalis"));
     // The desktop entry and the icon of an installation bear the
     // application's id (cmake/Install.cmake).
@@ -109,18 +172,6 @@ int runGui(int argc, char** argv, int (*entryFunction)(), platform::Text (*progr
     if (qtTexts.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
-    // What is left once Qt has taken its own options must be ours.
-    {
-        CommandLine line;
-        const bool known = line.parser.parse(QApplication::arguments());
-        if (!known || !line.parser.positionalArguments().isEmpty()) {
-            const QString problem =
-                !known ? QStringLiteral("unbekannte Option \"%1\"").arg(line.parser.unknownOptionNames().value(0))
-                       : QStringLiteral("unerwartetes Argument \"%1\"").arg(line.parser.positionalArguments().value(0));
-            std::cerr << "vinalis: FEHLER: " << problem.toLocal8Bit().constData() << "\n\n" << kHelp;
-            return 2;
-        }
-    }
     // Closing the window ends the dialogs one by one (QtHost); the program
     // ends when its main menu has ended, not when the window closes.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -132,6 +183,10 @@ int runGui(int argc, char** argv, int (*entryFunction)(), platform::Text (*progr
     platform::DeviceWindow window;
     platform::QtHost host(window);
     platform::ZoomFrame frame(window, zoom);
+    // The context menu's last entry tells the version, the licences and
+    // which catalogue keeps the bookmarks.
+    platform::addAboutEntry(*frame.zoomMenu(), frame,
+                            QString::fromStdU16String(directory + platform::fromUtf8(platform::kCatalogFileName)));
     // On a phone the screen fills the phone's; on a desktop the frame is a
     // window of its own, as large as the zoom and the screen allow.
     const QScreen* screen = frame.screen();

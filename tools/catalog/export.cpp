@@ -392,8 +392,14 @@ bool readCatalog(const fs::path& file, CatalogData& data, std::string& error)
     return true;
 }
 
-bool writeSource(const CatalogData& data, const fs::path& folder, std::string& error)
+bool writeSource(const CatalogData& data, const fs::path& given, std::string& error)
 {
+    // "quellen/" (or "quellen/.") is the folder "quellen": its temporary sibling is made
+    // beside it and renamed to its name, never inside it.
+    fs::path folder = given.lexically_normal();
+    while (!folder.has_filename() && folder.has_relative_path()) {
+        folder = folder.parent_path();
+    }
     std::error_code ec;
     if (fs::exists(folder, ec)) {
         if (!fs::is_directory(folder, ec) || !fs::is_empty(folder, ec)) {

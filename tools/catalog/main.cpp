@@ -7,18 +7,21 @@
 //   vinalis-catalog generate --entries N --seed S OUT
 //   vinalis-catalog --help | --version
 //
-// Messages and progress go to stderr; the exit status is 0 on success and 1
-// otherwise.
+// Options take their value as "--entries N" or "--entries=N". Messages and
+// progress go to stderr; the exit status is 0 on success, 1 when the command
+// failed and 2 for a command line that cannot be read.
 #include "export.h"
 #include "generate.h"
 #include "source.h"
 #include "writer.h"
 
+#include "platform/command_line.h"
 #include "platform/text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -32,9 +35,16 @@ namespace {
 
 using namespace catalog;
 
+#ifndef VINALIS_FORMAT_DOC
+#define VINALIS_FORMAT_DOC "../share/doc/vinalis/FORMAT.md"
+#endif
+#ifndef VINALIS_SOURCE_FORMAT_DOC
+#define VINALIS_SOURCE_FORMAT_DOC "catalog/FORMAT.md"
+#endif
+
 constexpr const char* kUsage = "Aufruf:\n"
                                "  vinalis-catalog build QUELLORDNER KATALOG\n"
-                               "      baut die Katalogdatei aus dem Quellordner (siehe catalog/FORMAT.md)\n"
+                               "      baut die Katalogdatei aus dem Quellordner\n"
                                "  vinalis-catalog export KATALOG ZIELORDNER\n"
                                "      schreibt den Katalog als Quellordner zurück (Lesezeichen eingeschlossen)\n"
                                "  vinalis-catalog generate --entries N --seed S KATALOG\n"
@@ -42,13 +52,39 @@ constexpr const char* kUsage = "Aufruf:\n"
                                "  vinalis-catalog --help | --version\n"
                                "      zeigt diese Hilfe oder die Version\n";
 
+constexpr platform::CommandLineOption kOptions[] = {
+    {"help", 'h', false},
+    {"version", 0, false},
+    {"entries", 0, true},
+    {"seed", 0, true},
+};
+
+// The description of the source folder's format: installed as the
+// package's documentation, VINALIS_FORMAT_DOC relative to the folder of the
+// tool (so a moved installation still finds it); run from a build folder,
+// the source tree's own file.
+std::string formatDocument()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path installed = (self.parent_path() / VINALIS_FORMAT_DOC).lexically_normal();
+    if (!error && std::filesystem::exists(installed, error)) {
+        return installed.string();
+    }
+    if (std::filesystem::exists(VINALIS_SOURCE_FORMAT_DOC, error)) {
+        return VINALIS_SOURCE_FORMAT_DOC;
+    }
+    return installed.string();
+}
+
 // Builds with at least this many entries report their progress.
 constexpr size_t kProgressFrom = 20000;
 
+// A command line that cannot be read: what is wrong, the usage, status 2.
 int usage(const std::string& problem)
 {
-    std::cerr << "vinalis-catalog: " << problem << "\n" << kUsage;
-    return 1;
+    std::cerr << "vinalis-catalog: FEHLER: " << problem << "\n" << kUsage;
+    return 2;
 }
 
 int failure(const std::string& message)
@@ -243,31 +279,22 @@ template <typename T> bool parseNumber(std::string_view text, T& value)
     return !text.empty() && result.ec == std::errc() && result.ptr == end;
 }
 
-int generate(const std::vector<std::string>& args)
+int generate(const platform::CommandLine& line)
 {
     int64_t entries = -1;
     uint32_t seed = 0;
-    bool haveSeed = false;
-    std::string out;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--entries" && i + 1 < args.size()) {
-            if (!parseNumber(args[++i], entries) || entries < 0) {
-                return usage("--entries braucht eine Zahl ab 0, nicht \"" + args[i] + "\"");
-            }
-        } else if (args[i] == "--seed" && i + 1 < args.size()) {
-            if (!parseNumber(args[++i], seed)) {
-                return usage("--seed braucht eine Zahl von 0 bis 4294967295, nicht \"" + args[i] + "\"");
-            }
-            haveSeed = true;
-        } else if (out.empty() && !args[i].starts_with("--")) {
-            out = args[i];
-        } else {
-            return usage("unerwartetes Argument \"" + args[i] + "\"");
-        }
-    }
-    if (entries < 0 || !haveSeed || out.empty()) {
+    const std::string* entriesText = line.value("entries");
+    const std::string* seedText = line.value("seed");
+    if (!entriesText || !seedText || line.operands.size() != 2) {
         return usage("generate braucht --entries N, --seed S und die Zieldatei");
     }
+    if (!parseNumber(*entriesText, entries) || entries < 0) {
+        return usage("--entries braucht eine Zahl ab 0, nicht \"" + *entriesText + "\"");
+    }
+    if (!parseNumber(*seedText, seed)) {
+        return usage("--seed braucht eine Zahl von 0 bis 4294967295, nicht \"" + *seedText + "\"");
+    }
+    const std::string& out = line.operands[1];
     CatalogWriter writer(out);
     const auto progress = [&](int64_t done) {
         std::cerr << "vinalis-catalog: " << done << " von " << entries << " Einträgen erzeugt\n";
@@ -283,28 +310,40 @@ int generate(const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        return usage("kein Befehl angegeben");
+    const platform::CommandLine line = platform::readCommandLine(argc, argv, kOptions);
+    if (!line.error.empty()) {
+        return usage(line.error);
     }
-    const std::string command = args[0];
-    args.erase(args.begin());
-    if (command == "build" && args.size() == 2) {
-        return build(args[0], args[1]);
+    const std::vector<std::string>& words = line.operands;
+    const bool alone = line.options.size() == 1 && words.empty();
+    if ((line.has("help") || line.has("version")) && !alone) {
+        return usage("--help und --version stehen allein");
     }
-    if (command == "export" && args.size() == 2) {
-        return exportCatalog(args[0], args[1]);
-    }
-    if (command == "generate") {
-        return generate(args);
-    }
-    if ((command == "--help" || command == "-h" || command == "help") && args.empty()) {
-        std::cout << "vinalis-catalog: baut den Katalog des Weinführers Vinalis (vinalis2008.cdb)\n\n" << kUsage;
+    if (line.has("help") || (words.size() == 1 && words[0] == "help" && line.options.empty())) {
+        std::cout << "vinalis-catalog: baut den Katalog des Weinführers Vinalis (vinalis2008.cdb)\n\n"
+                  << kUsage << "\nDas Format des Quellordners beschreibt " << formatDocument() << ".\n";
         return 0;
     }
-    if (command == "--version" && args.empty()) {
+    if (line.has("version")) {
         std::cout << "vinalis-catalog " << VINALIS_VERSION << "\n";
         return 0;
     }
-    return usage("unbekannter Befehl oder falsche Anzahl von Argumenten: \"" + command + "\"");
+    if (words.empty()) {
+        return usage("kein Befehl angegeben");
+    }
+    const std::string& command = words[0];
+    if (command == "generate") {
+        return generate(line);
+    }
+    if (command != "build" && command != "export") {
+        return usage("unbekannter Befehl \"" + command + "\"");
+    }
+    if (line.has("entries") || line.has("seed")) {
+        return usage(command + " nimmt weder --entries noch --seed");
+    }
+    if (words.size() != 3) {
+        return usage(command == "build" ? "build braucht den Quellordner und die Katalogdatei"
+                                        : "export braucht die Katalogdatei und den Zielordner");
+    }
+    return command == "build" ? build(words[1], words[2]) : exportCatalog(words[1], words[2]);
 }

@@ -9,13 +9,16 @@
 #include "app/main_menu.h"
 #include "app/modules.h"
 #include "installation/program_directory.h"
+#include "platform/command_line.h"
 #include "platform/files.h"
 #include "platform/script/device_shot.h"
 #include "platform/script/scenario.h"
 
 #include <QApplication>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -48,7 +51,12 @@ constexpr const char* kHelp =
     "  --version             zeigt die Version und endet\n"
     "\n"
     "Rückgabewert: 0, wenn jede Prüfung stimmte; 1, wenn eine fehlschlug;\n"
-    "2 bei einem Aufruffehler oder einer Zeile, die nicht passt.\n";
+    "2 bei einem Aufruffehler oder einer Zeile, die nicht passt.\n"
+    "Die Werte der Optionen stehen dahinter oder nach \"=\" (--shots=ORDNER).\n";
+
+constexpr platform::CommandLineOption kOptions[] = {
+    {"program-dir", 0, true}, {"shots", 0, true}, {"browser", 0, true}, {"help", 'h', false}, {"version", 0, false},
+};
 
 int runProgram()
 {
@@ -57,10 +65,12 @@ int runProgram()
     return entryFunction(&instanceTag, nullptr, u"", 0);
 }
 
-int usage(const char* message)
+// A command line that cannot be read, or a file that cannot be: what is
+// wrong on standard error, the status of a usage error.
+int usage(const std::string& message)
 {
-    std::cerr << "vinalis-scenario: " << message << "\n"
-              << "usage: vinalis-scenario [--program-dir DIR] [--shots DIR] [--browser PROGRAM] FILE\n";
+    std::cerr << "vinalis-scenario: FEHLER: " << message << "\n"
+              << "Aufruf: vinalis-scenario [--program-dir ORDNER] [--shots ORDNER] [--browser PROGRAMM] DATEI\n";
     return platform::script::kUsageError;
 }
 
@@ -68,44 +78,39 @@ int usage(const char* message)
 
 int main(int argc, char** argv)
 {
-    platform::script::ScenarioOptions options;
-    std::string file;
-    // --help and --version stand alone.
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    const platform::CommandLine line = platform::readCommandLine(argc, argv, kOptions);
+    if (!line.error.empty())
+        return usage(line.error);
+    if ((line.has("help") || line.has("version")) && (line.options.size() != 1 || !line.operands.empty()))
+        return usage("--help und --version stehen allein");
+    if (line.has("help")) {
         std::cout << kHelp;
         return 0;
     }
-    if (argc == 2 && std::string(argv[1]) == "--version") {
+    if (line.has("version")) {
         std::cout << "vinalis-scenario " << VINALIS_VERSION << "\n";
         return 0;
     }
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc)
-                return false;
-            into = argv[++i];
-            return true;
-        };
-        if (arg == "--program-dir") {
-            if (!value(options.programDirectory))
-                return usage("--program-dir needs a directory");
-        } else if (arg == "--shots") {
-            if (!value(options.shotsDirectory))
-                return usage("--shots needs a directory");
-        } else if (arg == "--browser") {
-            if (!value(options.browserProgram))
-                return usage("--browser needs a program");
-        } else if (arg == "-" || arg.empty() || arg[0] != '-') {
-            if (!file.empty())
-                return usage("only one scenario file");
-            file = arg;
-        } else {
-            return usage(("unknown option " + arg).c_str());
+    platform::script::ScenarioOptions options;
+    const struct {
+        const char* option;
+        std::string& into;
+        const char* what;
+    } values[] = {{"program-dir", options.programDirectory, "einen Ordner"},
+                  {"shots", options.shotsDirectory, "einen Ordner"},
+                  {"browser", options.browserProgram, "ein Programm"}};
+    for (const auto& v : values) {
+        if (const std::string* given = line.value(v.option)) {
+            if (given->empty())
+                return usage(std::string("die Option \"--") + v.option + "\" braucht " + v.what);
+            v.into = *given;
         }
     }
-    if (file.empty())
-        return usage("no scenario file");
+    if (line.operands.empty())
+        return usage("keine Szenariodatei angegeben");
+    if (line.operands.size() > 1)
+        return usage("nur eine Szenariodatei, nicht \"" + line.operands[0] + "\" und \"" + line.operands[1] + "\"");
+    const std::string file = line.operands[0];
     options.fileName = file;
     options.shot = platform::script::saveDeviceShot;
 
@@ -113,10 +118,21 @@ int main(int argc, char** argv)
     if (file == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     } else {
+        // A folder opens as a stream that reads nothing: it would play as an
+        // empty scenario.
+        std::error_code kind;
+        if (std::filesystem::is_directory(file, kind))
+            return usage("\"" + file + "\" ist ein Ordner, keine Szenariodatei");
         std::ifstream in(file, std::ios::binary);
-        if (!in)
-            return usage(("cannot read " + file).c_str());
+        if (!in) {
+            const char* reason = errno == ENOENT   ? "gibt es nicht"
+                                 : errno == EACCES ? "keine Leserechte"
+                                                   : std::strerror(errno);
+            return usage("\"" + file + "\" lässt sich nicht lesen (" + reason + ")");
+        }
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return usage("\"" + file + "\" lässt sich nicht zu Ende lesen");
     }
 
     // No window: the screens are drawn offscreen, for "shot" only, at scale 1.
@@ -135,7 +151,7 @@ int main(int argc, char** argv)
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(options.programDirectory, error);
     if (error)
-        return usage(("cannot resolve " + options.programDirectory).c_str());
+        return usage("der Programmordner \"" + options.programDirectory + "\" lässt sich nicht auflösen");
     options.programDirectory = absolute.string();
     return platform::script::runScenario(options, text, runProgram, std::cout);
 }
