@@ -307,9 +307,11 @@ TEST_F(CatalogUnderLock, AWriteFollowsAFileThatAnotherInstanceReplaced)
         {"save, replaced", false, false, "HINWEIS", "Das Lesezeichen wurde gespeichert.",
          "1:Mein Riesling:getippt;3:NULL:NULL;"},
         {"delete, replaced", false, true, "FRAGE", "Soll das Lesezeichen gelöscht werden?", "3:NULL:NULL;"},
+        // Nothing has the name: the file was moved or deleted, which is what
+        // the box says (no other instance renewed it).
         {"save, removed", true, false, "FEHLER",
-         "Das Lesezeichen konnte nicht gespeichert werden: Der Katalog wurde inzwischen durch ein anderes gestartetes "
-         "Vinalis erneuert. Bitte kopieren Sie Ihre Notiz, beenden Sie Vinalis und starten Sie es neu.",
+         "Das Lesezeichen konnte nicht gespeichert werden: Die Katalogdatei wurde inzwischen verschoben oder "
+         "gelöscht. Bitte kopieren Sie Ihre Notiz, beenden Sie Vinalis und starten Sie es neu.",
          ""},
     };
     const fs::path pristine = programDir / "pristine.cdb";
