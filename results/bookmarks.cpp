@@ -62,6 +62,7 @@ constexpr int kIdChars = 100;
 constexpr int kMaxListedBookmarks = 10000;
 
 constexpr char16_t kListFailedText[] = u"Die Lesezeichen konnten nicht gelesen werden";
+constexpr char16_t kListCutText[] = u"Die Lesezeichen konnten nicht vollständig gelesen werden";
 constexpr char16_t kPageFailedText[] = u"Das Lesezeichen dieses Weins konnte nicht gelesen werden";
 
 // Why the last load of the bookmark page failed, for the refusal of a change
@@ -220,10 +221,12 @@ void tellNotLoaded()
 // text, the entry's ID (0 when it is not an integer) as item data, at most
 // kMaxListedBookmarks of them. False when the statement cannot be opened,
 // when a row could not be read or when there are more rows than that (cause
-// then says why); true otherwise (also without rows).
-bool fillBookmarkTree(CatalogConnection& catalog, Window* tree, DbCause& cause)
+// then says why, and partial whether rows were listed before it stopped);
+// true otherwise (also without rows).
+bool fillBookmarkTree(CatalogConnection& catalog, Window* tree, DbCause& cause, bool& partial)
 {
     cause = DbCause::None;
+    partial = false;
     Recordset* recordset = openListQuery(catalog);
     if (recordset == nullptr) {
         cause = catalogDatabase() == nullptr ? DbCause::Damaged : lastCatalogCause();
@@ -242,8 +245,9 @@ bool fillBookmarkTree(CatalogConnection& catalog, Window* tree, DbCause& cause)
         ++listed;
     }
     if (cause == DbCause::None && recordset->stepResult() != DbResult::Ok) {
-        cause = recordset->stepCause();
+        cause = recordset->stepCause() == DbCause::None ? DbCause::Other : recordset->stepCause();
     }
+    partial = cause != DbCause::None && listed > 0;
     recordset->close();
     return cause == DbCause::None;
 }
@@ -258,8 +262,10 @@ void listBookmarks(Window* tree)
     setBookmarkRoot(treeInsertItem(tree, nullptr, kBookmarkRootText, 0));
     putStatement(*catalogConnection, u"SELECT * from Lesezeichen");
     DbCause cause = DbCause::None;
-    if (!fillBookmarkTree(*catalogConnection, tree, cause)) {
-        messageBox(resultBrowser->dialog, failureText(kListFailedText, cause), u"FEHLER", MB_OK | MB_ICONERROR);
+    bool partial = false;
+    if (!fillBookmarkTree(*catalogConnection, tree, cause, partial)) {
+        messageBox(resultBrowser->dialog, failureText(partial ? kListCutText : kListFailedText, cause), u"FEHLER",
+                   MB_OK | MB_ICONERROR);
     }
 }
 

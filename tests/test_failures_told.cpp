@@ -118,8 +118,8 @@ TEST(FailuresTold, ADamagedBookmarkTableIsNoEmptyOne)
 
 // Hostile catalogues: a country table that is an endless view makes the
 // heading of an entry (shown from the bookmark list) a look-up without end,
-// and a grape table of 20,000 red varieties a list past its limit. Both stop
-// and say so; the screens stay usable.
+// and tables of 12,000 bookmarks and of 20,000 red grape varieties lists
+// past their limit. Each stops and says so; the screens stay usable.
 TEST(FailuresTold, AHostileCatalogueIsStoppedAndTold)
 {
     const fs::path dir = programWith("hostile");
@@ -128,16 +128,19 @@ TEST(FailuresTold, AHostileCatalogueIsStoppedAndTold)
         "DROP TABLE Land; CREATE VIEW Land AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) "
         "SELECT 'L' || x AS Land, 'Land ' || x AS Bezeichnung FROM n;"
         "INSERT INTO Rebsorten (ID_Rebsorte, Rebsorte, Farbe) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT "
-        "x + 1 FROM n LIMIT 20000) SELECT 100000 + x, 'Sorte ' || x, 1 FROM n;"));
+        "x + 1 FROM n LIMIT 20000) SELECT 100000 + x, 'Sorte ' || x, 1 FROM n;"
+        "INSERT INTO Lesezeichen (id_vinalis, Beschreibung) WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT "
+        "x + 1 FROM n LIMIT 12000) SELECT 100000 + x, 'Merkzettel ' || x FROM n;"));
     const std::string tooLarge = kTooLarge;
     int status = -1;
-    const std::string transcript =
-        play(dir,
-             "tap 1010\ntree 1001 #0 #0\nexpect box FEHLER \"Der Wein konnte nicht gelesen werden: " + tooLarge +
-                 "\"\nanswer ok\nexpect text 1045 \"\"\nok\n"
-                 "tap 1008\nexpect box FEHLER \"Die Liste konnte nicht vollständig gelesen werden: " +
-                 tooLarge + "\"\nanswer ok\nexpect dialog 128\ndump\nok\nexpect dialog 102\n",
-             status);
+    const std::string transcript = play(
+        dir,
+        "tap 1010\nexpect box FEHLER \"Die Lesezeichen konnten nicht vollständig gelesen werden: " + tooLarge +
+            "\"\nanswer ok\ntree 1001 #0 #0\nexpect box FEHLER \"Der Wein konnte nicht gelesen werden: " + tooLarge +
+            "\"\nanswer ok\nexpect text 1045 \"\"\nok\n"
+            "tap 1008\nexpect box FEHLER \"Die Liste konnte nicht vollständig gelesen werden: " +
+            tooLarge + "\"\nanswer ok\nexpect dialog 128\ndump\nok\nexpect dialog 102\n",
+        status);
     EXPECT_EQ(status, 0) << transcript.substr(0, 4000);
     // The list holds what it took, up to the limit.
     EXPECT_NE(transcript.find("\"Sorte 100\""), std::string::npos);
