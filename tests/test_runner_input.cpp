@@ -113,7 +113,8 @@ TEST(RunnerInput, LinesItCannotPlayEndTheRunWithAnErrorNamingTheLine)
 
 // The transcript goes out line by line: while the program waits for a lock
 // that another process holds, what happened so far can already be read, and
-// a crash at that moment leaves it.
+// a run killed at that moment (as a crash would end it, without a core
+// file) leaves it.
 TEST(RunnerInput, TheTranscriptOfARunThatDiesIsKeptUpToIt)
 {
     const fs::path dir = testing_support::makeProgramDirectory("runner-crash", "tiny");
@@ -138,7 +139,7 @@ TEST(RunnerInput, TheTranscriptOfARunThatDiesIsKeptUpToIt)
         seen += process.readAllStandardOutput();
     ASSERT_TRUE(seen.contains("{\"event\":\"open\",\"template\":102,\"owner\":null}")) << seen.toStdString();
     ASSERT_EQ(process.state(), QProcess::Running) << "the transcript came only at the end";
-    ::kill(static_cast<pid_t>(process.processId()), SIGSEGV);
+    ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
     process.waitForFinished(10000);
     EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
     seen += process.readAllStandardOutput();
