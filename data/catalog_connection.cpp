@@ -187,21 +187,55 @@ bool fetchValue(CatalogConnection& catalog, const Text& statement, int capacity,
     return ran;
 }
 
+namespace {
+
+// The most rows that one list takes from the catalogue: far more countries,
+// regions or grape varieties than any catalogue holds, few enough that a
+// sorted box stays quick and the memory small.
+constexpr int kMaxListRows = 10000;
+
+constexpr char16_t kListTooLargeText[] =
+    u"Die Liste konnte nicht vollständig gelesen werden: Der Katalog liefert mehr, als Vinalis lesen kann. Er ist "
+    u"vermutlich beschädigt.";
+
+// A list that the catalogue would make endless (a view without end, a table
+// of millions of rows) is stopped and told, once per list.
+void tellListTooLarge(platform::Window* comboBox)
+{
+    platform::messageBox(comboBox->dialog, kListTooLargeText, u"FEHLER", platform::MB_OK | platform::MB_ICONERROR);
+}
+
+} // namespace
+
 bool fillListFromQuery(CatalogConnection& catalog, platform::Window* comboBox)
 {
     if (comboBox == nullptr) {
         return false;
     }
     if (!openQuery(queryText(catalog))) {
+        if (lastCatalogCause() == platform::DbCause::TooLarge) {
+            tellListTooLarge(comboBox);
+        }
         return false;
     }
+    int rows = 0;
+    bool tooLarge = false;
     for (; !theRecordset().isEof(); theRecordset().moveNext()) {
+        if (rows++ == kMaxListRows) {
+            tooLarge = true;
+            break;
+        }
         const platform::Value value = theRecordset().value(0);
         if (value.kind == platform::Value::Kind::Text) {
             platform::listAddString(comboBox, value.text);
         }
     }
+    tooLarge = tooLarge || theRecordset().stepCause() == platform::DbCause::TooLarge;
     theRecordset().close();
+    if (tooLarge) {
+        tellListTooLarge(comboBox);
+        return false;
+    }
     return true;
 }
 

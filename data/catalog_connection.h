@@ -62,7 +62,9 @@ bool fetchValue(CatalogConnection& catalog, const platform::Text& statement, int
 // Runs queryBuffer and adds the first column of every row that is a text to
 // the combo box, in row order (a sorted box sorts them). Neither empties the
 // box first nor unscrambles. False when the statement failed, or when there
-// is no box or no queryBuffer (then nothing runs).
+// is no box or no queryBuffer (then nothing runs). A list is bounded: past
+// 10,000 rows, or a statement stopped by the data-access layer's time limit,
+// it stops, shows a "FEHLER" box and returns false.
 bool fillListFromQuery(CatalogConnection& catalog, platform::Window* comboBox);
 
 // The shared recordset and its connection, for the screens that open their

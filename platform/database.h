@@ -37,8 +37,18 @@ enum class DbResult { Ok, Refused, Fault };
 // program holds a lock on the file (after the bounded wait), the file may
 // not be written, the file was renamed or deleted under the open connection
 // (another instance replaced it), the file is damaged or cannot be read, the
-// disk is full, or anything else (a statement the engine refuses).
-enum class DbCause { None, Locked, ReadOnly, Moved, Damaged, Full, Other };
+// disk is full, the catalogue gave more than the program takes (a statement
+// that ran past kStatementTimeLimitMs, a list past its number of rows), or
+// anything else (a statement the engine refuses).
+enum class DbCause { None, Locked, ReadOnly, Moved, Damaged, Full, TooLarge, Other };
+
+// How long one call of the data-access layer (an open, a move to the next
+// row, a count) may run a statement before it is stopped (TooLarge): more
+// than three times the slowest search of a catalogue of a million entries
+// with its index (1.5 s), and short enough that a hostile catalogue (an
+// endless view) never holds the screens for good. Checked by the engine's
+// progress handler; the lock wait (kLockWaitMs) counts towards it.
+inline constexpr int kStatementTimeLimitMs = 5000;
 
 // How long one user action waits in all for a lock that another connection
 // (another program, another instance of this one) holds on the file: long
@@ -159,8 +169,9 @@ public:
     // no current row or no such column. Integers outside 32 bits, reals and
     // blobs come back as their text.
     Value value(int position) const;
-    // The fault that ended stepping through the rows, if any.
+    // The fault that ended stepping through the rows, if any, and why.
     DbResult stepResult() const;
+    DbCause stepCause() const;
     // How the last open() ended (Refused before the first open).
     DbResult openResult() const;
     // Why the last open() failed (None when it did not).

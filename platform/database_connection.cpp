@@ -165,10 +165,21 @@ bool hasDatabaseHeader(const std::filesystem::path& file)
 // clock whether a tick does anything.
 constexpr int kBusyTickSteps = 1000;
 
+// When the timed call of the data-access layer began on this thread (the
+// steady clock in milliseconds), or -1 while none is timed.
+thread_local long long statementStart = -1;
+
+long long steadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Ticks the host, and stops a timed statement that has run past its limit.
 int busyTickHandler(void*)
 {
     busyTick();
-    return 0; // never interrupts the statement
+    return statementStart >= 0 && steadyMilliseconds() - statementStart > kStatementTimeLimitMs ? 1 : 0;
 }
 
 // Starts or ends the cache of a connection; ending finalizes what it kept.
@@ -192,6 +203,16 @@ void stopKeepingStatements(sqlite3* db)
 }
 
 } // namespace
+
+detail::StatementClock::StatementClock() : saved_(statementStart)
+{
+    statementStart = steadyMilliseconds();
+}
+
+detail::StatementClock::~StatementClock()
+{
+    statementStart = saved_;
+}
 
 void beginUserAction()
 {

@@ -49,4 +49,20 @@ sqlite3_stmt* takeKeptStatement(sqlite3* db, const Text& sql);
 // when its connection is closed.
 void keepStatement(sqlite3* db, Text sql, sqlite3_stmt* stmt);
 
+// While one lives, the statements that the engine runs on this thread are
+// timed: the progress handler stops one that runs past
+// kStatementTimeLimitMs from the guard's start (SQLITE_INTERRUPT). Each
+// call of a recordset that steps a statement makes one; the connection's own
+// short look-ups run untimed. Guards may nest; the inner one times.
+class StatementClock {
+public:
+    StatementClock();
+    ~StatementClock();
+    StatementClock(const StatementClock&) = delete;
+    StatementClock& operator=(const StatementClock&) = delete;
+
+private:
+    long long saved_;
+};
+
 } // namespace platform::detail

@@ -30,6 +30,7 @@ namespace {
 using detail::bindLiterals;
 using detail::keepStatement;
 using detail::Literal;
+using detail::StatementClock;
 using detail::takeKeptStatement;
 using detail::translateStatement;
 
@@ -117,6 +118,8 @@ DbCause causeOf(sqlite3* db, int code)
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
         return DbCause::Damaged;
+    case SQLITE_INTERRUPT: // stopped by the time limit (StatementClock)
+        return DbCause::TooLarge;
     default:
         return DbCause::Other;
     }
@@ -138,6 +141,7 @@ struct Recordset::Impl {
     bool counted = false;
     int32_t count = -1;
     DbResult stepResult = DbResult::Ok;
+    DbCause stepCause = DbCause::None;
     DbResult openResult = DbResult::Refused;
     DbCause openCause = DbCause::Other;
     // Where the walk stands: rowsSeen rows have come since the statement
@@ -273,6 +277,7 @@ struct Recordset::Impl {
         forgetKept();
         sqlite3_reset(stmt);
         stepResult = DbResult::Ok;
+        stepCause = DbCause::None;
         rowsSeen = 0;
         do {
             step();
@@ -289,6 +294,7 @@ struct Recordset::Impl {
             eof = true;
             if (rc != SQLITE_DONE) {
                 stepResult = classify(rc);
+                stepCause = causeOf(db, rc);
             }
         }
     }
@@ -303,6 +309,7 @@ Recordset::~Recordset()
 
 DbResult Recordset::open(Connection* connection, const Text& given, CursorType cursor, LockType lock, int options)
 {
+    const StatementClock timed;
     // The lock type and the options of the handheld's component have no
     // counterpart here: every statement may write, and the engine tells the
     // kind of statement itself.
@@ -396,6 +403,7 @@ DbResult Recordset::open(Connection* connection, const Text& given, CursorType c
     d.cursor = cursor;
     d.countStatement = std::move(rewritten.countStatement);
     d.stepResult = DbResult::Ok;
+    d.stepCause = DbCause::None;
     d.counted = false;
     d.count = -1;
     d.forgetKept();
@@ -465,6 +473,7 @@ bool Recordset::isOpen() const
 
 void Recordset::moveFirst()
 {
+    const StatementClock timed;
     Impl& d = *impl_;
     // A statement without rows has run already and must not run again.
     if (d.stmt == nullptr || !d.hasColumns) {
@@ -480,6 +489,7 @@ void Recordset::moveFirst()
 
 void Recordset::moveNext()
 {
+    const StatementClock timed;
     Impl& d = *impl_;
     if (d.stmt == nullptr || !d.hasColumns || d.eof) {
         return;
@@ -506,6 +516,7 @@ bool Recordset::isEof() const
 
 int32_t Recordset::recordCount()
 {
+    const StatementClock timed;
     Impl& d = *impl_;
     if (d.stmt == nullptr || d.cursor != CursorType::Static) {
         return -1;
@@ -541,6 +552,11 @@ Value Recordset::value(int position) const
 DbResult Recordset::stepResult() const
 {
     return impl_->stepResult;
+}
+
+DbCause Recordset::stepCause() const
+{
+    return impl_->stepCause;
 }
 
 DbResult Recordset::openResult() const

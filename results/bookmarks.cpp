@@ -42,6 +42,12 @@ constexpr char16_t kReplacedSaveText[] =
 constexpr char16_t kReplacedDeleteText[] =
     u"Das Lesezeichen konnte nicht gelöscht werden: Der Katalog wurde inzwischen durch ein anderes "
     u"gestartetes Vinalis erneuert. Bitte beenden Sie Vinalis und starten Sie es neu.";
+constexpr char16_t kMovedSaveText[] =
+    u"Das Lesezeichen konnte nicht gespeichert werden: Die Katalogdatei wurde inzwischen verschoben oder gelöscht. "
+    u"Bitte kopieren Sie Ihre Notiz, beenden Sie Vinalis und starten Sie es neu.";
+constexpr char16_t kMovedDeleteText[] =
+    u"Das Lesezeichen konnte nicht gelöscht werden: Die Katalogdatei wurde inzwischen verschoben oder gelöscht. "
+    u"Bitte beenden Sie Vinalis und starten Sie es neu.";
 constexpr char16_t kNotLoadedText[] =
     u"Das Lesezeichen dieses Weins konnte nicht gelesen werden. Bitte wählen Sie den Wein noch einmal "
     u"aus, bevor Sie das Lesezeichen ändern.";
@@ -49,6 +55,19 @@ constexpr char16_t kNotLoadedText[] =
 // Limits of the texts read back and of the ID compared as text.
 constexpr int kReadBackChars = 4000;
 constexpr int kIdChars = 100;
+
+// The most bookmarks the list takes: one per entry at most, and far more
+// than anyone keeps. A table (or a view in a hostile catalogue) with more
+// rows is stopped there, so that it can never fill the memory.
+constexpr int kMaxListedBookmarks = 10000;
+
+constexpr char16_t kListFailedText[] = u"Die Lesezeichen konnten nicht gelesen werden";
+constexpr char16_t kListCutText[] = u"Die Lesezeichen konnten nicht vollständig gelesen werden";
+constexpr char16_t kPageFailedText[] = u"Das Lesezeichen dieses Weins konnte nicht gelesen werden";
+
+// Why the last load of the bookmark page failed, for the refusal of a change
+// on that page: a lock passes, a damaged table does not.
+DbCause notLoadedCause = DbCause::None;
 
 Window* control(int id)
 {
@@ -116,15 +135,28 @@ bool deleteBookmark(CatalogConnection& catalog, const Text& entryId, DbCause* ca
     return run(catalog, u"DELETE FROM Lesezeichen WHERE id_vinalis = " + entryId, cause);
 }
 
-// How a write of the bookmark page ended.
-enum class WriteEnd { Done, Failed, Restart };
+// How a write of the bookmark page ended. Restart: another file has taken
+// the catalogue's name and could not take the write; Gone: nothing has the
+// name any more (the file was moved or deleted).
+enum class WriteEnd { Done, Failed, Restart, Gone };
+
+// Whether the catalogue's name now stands for no file at all.
+bool catalogGone()
+{
+    const Connection* connection = catalogDatabase();
+    return connection != nullptr && connection->fileState() == CatalogFile::Missing;
+}
 
 // Runs a write (a save or a delete) on the catalogue. When another instance
 // of the program has replaced the file (an upgrade of the user's copy: a
 // rename over it), the old connection can no longer write: the new file is
-// opened and the write runs there, with the same texts. Restart: the file
-// is gone, or the new one could not be opened or taken the write, and only
-// a new start of the program helps.
+// opened and the write runs there, with the same texts. A write counts as
+// done only when, after its COMMIT, the connection's file is still the one
+// at the catalogue's name: a file moved, deleted or replaced between the
+// first write and the COMMIT took the write into a file the program no
+// longer reads. Restart: the new file could not be opened or take the
+// write; Gone: the name stands for no file; in both cases only a new start
+// of the program helps.
 WriteEnd writeOnCatalog(const std::function<bool(DbCause&)>& write, DbCause& cause)
 {
     CatalogConnection& catalog = *catalogConnection;
@@ -132,61 +164,109 @@ WriteEnd writeOnCatalog(const std::function<bool(DbCause&)>& write, DbCause& cau
         const Connection* connection = catalogDatabase();
         return connection != nullptr && connection->fileState() == CatalogFile::Replaced && openCatalog(catalog);
     };
+    auto unreachable = [&] { return catalogGone() ? WriteEnd::Gone : WriteEnd::Restart; };
     if (catalogReplaced() && !reopen()) {
-        return WriteEnd::Restart;
+        return unreachable();
     }
     cause = DbCause::None;
-    if (write(cause)) {
+    const bool written = write(cause);
+    if (written && !catalogReplaced()) {
         return WriteEnd::Done;
     }
-    if (!catalogReplaced() && cause != DbCause::Moved) {
+    if (!written && !catalogReplaced() && cause != DbCause::Moved) {
         return WriteEnd::Failed;
     }
     if (!reopen()) {
-        return WriteEnd::Restart;
+        return unreachable();
     }
-    if (write(cause)) {
+    if (write(cause) && !catalogReplaced()) {
         return WriteEnd::Done;
     }
     // On the new file a passing lock is told as such; anything else there
     // is beyond what this run can mend.
-    return cause == DbCause::Locked && !catalogReplaced() ? WriteEnd::Failed : WriteEnd::Restart;
+    if (cause == DbCause::Locked && !catalogReplaced()) {
+        return WriteEnd::Failed;
+    }
+    return unreachable();
 }
 
-// The refusal of a change on a page whose reads failed.
+// The text of the box for a write that did not end Done.
+Text writeFailureText(WriteEnd end, DbCause cause, bool save)
+{
+    switch (end) {
+    case WriteEnd::Gone:
+        return save ? kMovedSaveText : kMovedDeleteText;
+    case WriteEnd::Restart:
+        return save ? kReplacedSaveText : kReplacedDeleteText;
+    case WriteEnd::Done:
+    case WriteEnd::Failed:
+        break;
+    }
+    return failureText(save ? kSaveFailedText : kDeleteFailedText, cause);
+}
+
+// The refusal of a change on a page whose reads failed. A lock passes, so
+// the user is asked to show the entry again; a damaged table does not, and
+// the box says so instead.
 void tellNotLoaded()
 {
-    messageBox(resultBrowser->dialog, kNotLoadedText, u"FEHLER", MB_OK | MB_ICONERROR);
+    const bool passing =
+        notLoadedCause == DbCause::Locked || notLoadedCause == DbCause::None || notLoadedCause == DbCause::Other;
+    messageBox(resultBrowser->dialog, passing ? Text(kNotLoadedText) : failureText(kPageFailedText, notLoadedCause),
+               u"FEHLER", MB_OK | MB_ICONERROR);
 }
 
 // Runs the statement in queryBuffer and appends one child of the bookmark
 // root per row, in the table's order: the description (empty when null) as
-// text, the entry's ID (0 when it is not an integer) as item data. False when
-// the statement cannot be opened, true otherwise (also without rows).
-bool fillBookmarkTree(CatalogConnection& catalog, Window* tree)
+// text, the entry's ID (0 when it is not an integer) as item data, at most
+// kMaxListedBookmarks of them. False when the statement cannot be opened,
+// when a row could not be read or when there are more rows than that (cause
+// then says why, and partial whether rows were listed before it stopped);
+// true otherwise (also without rows).
+bool fillBookmarkTree(CatalogConnection& catalog, Window* tree, DbCause& cause, bool& partial)
 {
+    cause = DbCause::None;
+    partial = false;
     Recordset* recordset = openListQuery(catalog);
     if (recordset == nullptr) {
+        cause = catalogDatabase() == nullptr ? DbCause::Damaged : lastCatalogCause();
         return false;
     }
+    int listed = 0;
     for (; !recordset->isEof(); recordset->moveNext()) {
+        if (listed == kMaxListedBookmarks) {
+            cause = DbCause::TooLarge;
+            break;
+        }
         const Value description = recordset->value(bookmark::kDescription);
         const Value id = recordset->value(bookmark::kEntryId);
         const Text text = description.kind == Value::Kind::Text ? description.text : Text();
         treeInsertItem(tree, resultBrowser->bookmarkRootItem, text, id.kind == Value::Kind::Integer ? id.integer : 0);
+        ++listed;
     }
+    if (cause == DbCause::None && recordset->stepResult() != DbResult::Ok) {
+        cause = recordset->stepCause() == DbCause::None ? DbCause::Other : recordset->stepCause();
+    }
+    partial = cause != DbCause::None && listed > 0;
     recordset->close();
-    return true;
+    return cause == DbCause::None;
 }
 
 // The tree as the bookmark list: the top-level item "Lesezeichen" and its
-// children. The colour items of a search are gone with the rest.
+// children. The colour items of a search are gone with the rest. A list
+// that could not be read whole says so in a "FEHLER" box: an empty list
+// would tell the user that there are no bookmarks.
 void listBookmarks(Window* tree)
 {
     clearResultTree(tree);
     setBookmarkRoot(treeInsertItem(tree, nullptr, kBookmarkRootText, 0));
     putStatement(*catalogConnection, u"SELECT * from Lesezeichen");
-    fillBookmarkTree(*catalogConnection, tree);
+    DbCause cause = DbCause::None;
+    bool partial = false;
+    if (!fillBookmarkTree(*catalogConnection, tree, cause, partial)) {
+        messageBox(resultBrowser->dialog, failureText(partial ? kListCutText : kListFailedText, cause), u"FEHLER",
+                   MB_OK | MB_ICONERROR);
+    }
 }
 
 void tellChooseWine()
@@ -211,6 +291,8 @@ Text failureText(const Text& what, DbCause cause)
         return what + u": Die Datenbank ist beschädigt oder nicht lesbar.";
     case DbCause::Full:
         return what + u": Der Datenträger ist voll.";
+    case DbCause::TooLarge:
+        return what + u": Der Katalog liefert mehr, als Vinalis lesen kann. Er ist vermutlich beschädigt.";
     case DbCause::None:
     case DbCause::Other:
         break;
@@ -245,22 +327,33 @@ void clearBookmarkPage()
 // or either text is non-empty, and "Speichern" is shown only then and only
 // while the bookmark page is current. A page of which one read failed is
 // never shown half: it is emptied and marked not loaded, so that no save
-// can write an empty text over one it could not read.
-void loadBookmarkState()
+// can write an empty text over one it could not read, and the caller tells
+// the user (an empty page would say "not bookmarked").
+bool loadBookmarkState(DbCause& cause)
 {
     CatalogConnection& catalog = *catalogConnection;
     const Text& id = resultBrowser->entryIdText;
 
+    cause = DbCause::None;
+    auto check = [&](bool worked) {
+        if (!worked && cause == DbCause::None) {
+            cause = catalogDatabase() == nullptr ? DbCause::Damaged : lastCatalogCause();
+            if (cause == DbCause::None) {
+                cause = DbCause::Other;
+            }
+        }
+    };
     Text description;
-    bool read = fetchValue(catalog, u"select Beschreibung from Lesezeichen where id_vinalis = " + id, kReadBackChars,
-                           description);
+    check(fetchValue(catalog, u"select Beschreibung from Lesezeichen where id_vinalis = " + id, kReadBackChars,
+                     description));
     Text note;
-    read = fetchValue(catalog, u"select Notiz from Lesezeichen where id_vinalis = " + id, kReadBackChars, note) && read;
+    check(fetchValue(catalog, u"select Notiz from Lesezeichen where id_vinalis = " + id, kReadBackChars, note));
     Text found;
-    read = fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + id, kIdChars, found) && read;
-    if (!read) {
+    check(fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + id, kIdChars, found));
+    if (cause != DbCause::None) {
         clearBookmarkPage();
-        return;
+        notLoadedCause = cause;
+        return false;
     }
     setWindowText(control(kDescriptionEdit), description);
     setWindowText(control(kNoteEdit), note);
@@ -280,6 +373,8 @@ void loadBookmarkState()
         setEntryBookmarked(false);
     }
     resultBrowser->bookmarkLoaded = true;
+    notLoadedCause = DbCause::None;
+    return true;
 }
 
 // The texts are stored as they are, their single quotes doubled only in the
@@ -348,8 +443,7 @@ void saveBookmark()
         cause);
     if (end != WriteEnd::Done) {
         // The page keeps the typed texts.
-        messageBox(dialog, end == WriteEnd::Restart ? Text(kReplacedSaveText) : failureText(kSaveFailedText, cause),
-                   u"FEHLER", MB_OK | MB_ICONERROR);
+        messageBox(dialog, writeFailureText(end, cause, true), u"FEHLER", MB_OK | MB_ICONERROR);
         return;
     }
     setEntryBookmarked(true);
@@ -399,8 +493,7 @@ void toggleBookmark()
     if (end != WriteEnd::Done) {
         // The row is still there, so the page shows it as before.
         setCheck(box, Check::Checked);
-        messageBox(dialog, end == WriteEnd::Restart ? Text(kReplacedDeleteText) : failureText(kDeleteFailedText, cause),
-                   u"FEHLER", MB_OK | MB_ICONERROR);
+        messageBox(dialog, writeFailureText(end, cause, false), u"FEHLER", MB_OK | MB_ICONERROR);
         return;
     }
     showWindow(control(kSaveButton), Show::Hide);

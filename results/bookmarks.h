@@ -10,13 +10,16 @@
 #include "platform/window.h"
 
 // Bookmark mode: the tree lists the bookmarks under "Lesezeichen", only the
-// info view is shown and the check box reads "Lesezeichen löschen".
+// info view is shown and the check box reads "Lesezeichen löschen". A list
+// that cannot be read whole is told in a "FEHLER" box.
 void showBookmarkList();
 
 // Fills the bookmark page for the shown entry: its description and note,
-// the check box and "Speichern" as the entry's bookmark stands. When any of
-// its reads fails, the page is emptied and marked not loaded instead.
-void loadBookmarkState();
+// the check box and "Speichern" as the entry's bookmark stands, and returns
+// true. When any of its reads fails, the page is emptied and marked not
+// loaded instead, and the result is false with cause saying why; the caller
+// tells the user.
+bool loadBookmarkState(platform::DbCause& cause);
 
 // The bookmark page stands for no entry's bookmark: emptied, box cleared,
 // "Speichern" hidden, not loaded.

@@ -30,6 +30,7 @@ namespace {
 constexpr int kMaxListedHits = 80;
 
 constexpr char16_t kNoHitsText[] = u"Ihre Suche ergab 0 Ergebnistreffer. Bitte verändern Sie Ihre Suchkriterien.";
+constexpr char16_t kSearchFailedText[] = u"Die Suche konnte nicht ausgeführt werden";
 constexpr char16_t kSearchModeBoxLabel[] = u"Lesezeichen setzen";
 
 // What each tab page shows and hides; the bookmark page shows "Speichern"
@@ -64,6 +65,23 @@ Text listText(const Value& value)
         return decimalText(value.integer);
     }
     return value.text;
+}
+
+// Why a search that found nothing did not run, or None when it ran (or the
+// engine refused the statement that the form built, which the zero-hits
+// notice answers). A catalogue that is not open, or one that another
+// program holds locked or that is damaged, must not be told as a search
+// without hits: the user would take it that the wine does not exist.
+DbCause searchFailure()
+{
+    if (catalogDatabase() == nullptr) {
+        return DbCause::Damaged;
+    }
+    if (lastCatalogResult() == DbResult::Ok) {
+        return DbCause::None;
+    }
+    const DbCause cause = lastCatalogCause();
+    return cause == DbCause::Other ? DbCause::None : cause;
 }
 
 // Removes a group item and forgets it, so that it counts as removed.
@@ -214,7 +232,12 @@ bool showSearchResults()
     int hitCount = 0;
     if (!fillResultTree(*catalogConnection, tree, hitCount)) {
         stopSearchAnimation();
-        messageBox(dialog, kNoHitsText, u"HINWEIS", MB_OK | MB_ICONINFORMATION);
+        const DbCause failure = searchFailure();
+        if (failure == DbCause::None) {
+            messageBox(dialog, kNoHitsText, u"HINWEIS", MB_OK | MB_ICONINFORMATION);
+        } else {
+            messageBox(dialog, failureText(kSearchFailedText, failure), u"FEHLER", MB_OK | MB_ICONERROR);
+        }
         endDialog(dialog, 0);
         return false;
     }
@@ -351,7 +374,13 @@ void showEntry(intptr_t entryId)
 
     resultBrowser->headwordText = headword;
     resultBrowser->entryIdText = id;
-    loadBookmarkState();
+    // The bookmark page's reads count like the entry's: a page that could
+    // not be read is told, never shown as "not bookmarked".
+    DbCause pageCause = DbCause::None;
+    if (!loadBookmarkState(pageCause) && read) {
+        read = false;
+        cause = pageCause;
+    }
     if (!read) {
         // Once, after all reads, however many of them failed.
         messageBox(resultBrowser->dialog, failureText(u"Der Wein konnte nicht gelesen werden", cause), u"FEHLER",

@@ -16,6 +16,7 @@
 #include "results/bookmarks.h"
 #include "results/result_browser.h"
 #include "support/catalog_fixture.h"
+#include "support/lock_holder.h"
 #include "support/paint_counter.h"
 
 #include <QApplication>
@@ -42,68 +43,13 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testing_support::ChildProcess;
 using testing_support::PaintCounter;
 
 long long millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
-
-// A child process that runs body on its own connection to the catalogue and
-// tells the parent once it holds what it should ('L'), then runs on until it
-// is killed.
-class ChildProcess {
-public:
-    ChildProcess(const fs::path& catalog, const std::function<bool(sqlite3*, int ready)>& body)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            sqlite3* db = nullptr;
-            sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            if (!body(db, ready[1])) {
-                const char failed = 'F';
-                (void)!::write(ready[1], &failed, 1);
-            }
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        char answer = 0;
-        started_ = ::read(ready[0], &answer, 1) == 1 && answer == 'L';
-        ::close(ready[0]);
-    }
-    ~ChildProcess() { stop(); }
-    void stop()
-    {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-    bool started() const { return started_; }
-
-    // Holds a write transaction begun with begin ("BEGIN EXCLUSIVE": no
-    // reader gets in) until it is stopped.
-    static std::function<bool(sqlite3*, int)> holding(const std::string& begin)
-    {
-        return [begin](sqlite3* db, int ready) {
-            if (sqlite3_exec(db, (begin + "; DELETE FROM Lesezeichen;").c_str(), nullptr, nullptr, nullptr) !=
-                SQLITE_OK)
-                return false;
-            const char locked = 'L';
-            return ::write(ready, &locked, 1) == 1;
-        };
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool started_ = false;
-};
 
 // A host without a window: the modal loop runs the test's step on the open
 // dialog, then taps OK; message boxes are recorded and answered with OK, or
@@ -361,9 +307,11 @@ TEST_F(CatalogUnderLock, AWriteFollowsAFileThatAnotherInstanceReplaced)
         {"save, replaced", false, false, "HINWEIS", "Das Lesezeichen wurde gespeichert.",
          "1:Mein Riesling:getippt;3:NULL:NULL;"},
         {"delete, replaced", false, true, "FRAGE", "Soll das Lesezeichen gelöscht werden?", "3:NULL:NULL;"},
+        // Nothing has the name: the file was moved or deleted, which is what
+        // the box says (no other instance renewed it).
         {"save, removed", true, false, "FEHLER",
-         "Das Lesezeichen konnte nicht gespeichert werden: Der Katalog wurde inzwischen durch ein anderes gestartetes "
-         "Vinalis erneuert. Bitte kopieren Sie Ihre Notiz, beenden Sie Vinalis und starten Sie es neu.",
+         "Das Lesezeichen konnte nicht gespeichert werden: Die Katalogdatei wurde inzwischen verschoben oder "
+         "gelöscht. Bitte kopieren Sie Ihre Notiz, beenden Sie Vinalis und starten Sie es neu.",
          ""},
     };
     const fs::path pristine = programDir / "pristine.cdb";

@@ -11,7 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-$VINALIS_ROOT/build-fuzz}"
 FUZZ_SECONDS="${FUZZ_SECONDS:-30}"
-targets=(fuzz_like fuzz_statement fuzz_source fuzz_search)
+targets=(fuzz_like fuzz_statement fuzz_source fuzz_search fuzz_scenario)
 
 CXX=clang++ CC=clang cmake -S "$VINALIS_ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVINALIS_FUZZ=ON -DVINALIS_BUILD_TESTS=OFF \
@@ -30,6 +30,11 @@ for target in "${targets[@]}"; do
     # The small catalogue that the search statements run on.
     rm -f "$scratch/fuzz-search.cdb"
     "$FUZZ_BUILD_DIR/bin/vinalis-catalog" build "$VINALIS_ROOT/tests/catalogs/tiny" "$scratch/fuzz-search.cdb" >/dev/null
+  fi
+  if [ "$target" = fuzz_scenario ]; then
+    # The program that the scenarios play runs in the scratch folder.
+    rm -f "$scratch/vinalis2008.cdb"
+    "$FUZZ_BUILD_DIR/bin/vinalis-catalog" build "$VINALIS_ROOT/tests/catalogs/tiny" "$scratch/vinalis2008.cdb" >/dev/null
   fi
   echo "fuzz.sh: $target for $FUZZ_SECONDS s"
   if ! (cd "$scratch" && "$FUZZ_BUILD_DIR/bin/$target" -max_total_time="$FUZZ_SECONDS" \

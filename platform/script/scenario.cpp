@@ -9,8 +9,10 @@
 
 #include "platform/files.h"
 
+#include <exception>
 #include <filesystem>
 #include <ostream>
+#include <string>
 
 namespace platform::script {
 
@@ -32,10 +34,19 @@ int runScenario(const ScenarioOptions& options, const std::string& scenarioText,
     s.timers.clear();
     // The folder keeps its bytes, also a name that is not UTF-8.
     installHost(&host, pathToText(std::filesystem::path(options.programDirectory)));
-    const int code = entry();
-    host.finish(code);
+    // Nothing of the program throws; should anything all the same (memory
+    // running out), the run ends as a usage error that names the line
+    // instead of aborting without a word.
+    int status = kUsageError;
+    try {
+        const int code = entry();
+        host.finish(code);
+        status = host.status();
+    } catch (const std::exception& e) {
+        Transcript(transcript).error(host.currentLine(), std::string("the run stopped: ") + e.what());
+    }
     installHost(nullptr, s.programDirectory);
-    return host.status();
+    return status;
 }
 
 } // namespace platform::script

@@ -25,15 +25,20 @@ struct Line {
 // an escape is unknown.
 bool splitLine(const std::string& line, std::vector<Word>& words, std::string& message);
 
+// Whether text is well-formed UTF-8 (no overlong form, no surrogate, nothing
+// past U+10FFFF, no sequence cut short).
+bool isUtf8(const std::string& text);
+
 // Why a scenario could not be read: the line and what is wrong with it.
 struct LineError {
     int line = 0;
     std::string message;
 };
 
-// Reads every line of a scenario that is not blank or a comment. Each must
-// split and begin with an unquoted word that isVerb knows; false at the
-// first that does not, with error set.
+// Reads every line of a scenario that is not blank or a comment. Every line,
+// comments included, must be UTF-8 (the file's encoding); each line that is
+// played must split and begin with an unquoted word that isVerb knows. False
+// at the first that does not, with error set.
 bool readLines(const std::string& text, const std::function<bool(const std::string&)>& isVerb, std::vector<Line>& lines,
                LineError& error);
 

@@ -6,7 +6,9 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -215,11 +217,16 @@ Window* ScriptHost::control(const Line& line, size_t index, bool mustBeVisible)
         return nullptr;
     }
     const std::string& word = line.words[index].text;
-    char* end = nullptr;
-    const long id = std::strtol(word.c_str(), &end, 10);
-    if (word.empty() || *end != 0) {
+    long long id = 0;
+    switch (parseDecimal(word, INT32_MIN, INT32_MAX, id)) {
+    case Parsed::No:
         error(line, "not a control id: " + word);
         return nullptr;
+    case Parsed::OutOfRange:
+        error(line, "control id out of range: " + word);
+        return nullptr;
+    case Parsed::Yes:
+        break;
     }
     Dialog* top = topDialog();
     Window* w = top ? dialogItem(top, static_cast<int>(id)) : nullptr;
@@ -234,32 +241,71 @@ Window* ScriptHost::control(const Line& line, size_t index, bool mustBeVisible)
     return w;
 }
 
-bool ScriptHost::parseIndex(const Word& word, int& index)
+// A number beyond its range is refused rather than wrapped: "tap 4294968302"
+// must not tap control 1006.
+ScriptHost::Parsed ScriptHost::parseDecimal(const std::string& word, long long low, long long high, long long& value)
 {
-    if (word.quoted || word.text.size() < 2 || word.text[0] != '#')
-        return false;
+    if (word.empty())
+        return Parsed::No;
+    errno = 0;
     char* end = nullptr;
-    const long n = std::strtol(word.text.c_str() + 1, &end, 10);
-    if (*end != 0 || n < 0)
-        return false;
-    index = static_cast<int>(n);
-    return true;
+    const long long n = std::strtoll(word.c_str(), &end, 10);
+    // The whole word, also past a NUL byte in it.
+    if (end == word.c_str() || end != word.c_str() + word.size())
+        return Parsed::No;
+    if (errno == ERANGE || n < low || n > high)
+        return Parsed::OutOfRange;
+    value = n;
+    return Parsed::Yes;
 }
 
-bool ScriptHost::parseNumber(const Line& line, size_t index, long& value)
+ScriptHost::Parsed ScriptHost::parseIndex(const Word& word, int& index)
+{
+    if (word.quoted || word.text.size() < 2 || word.text[0] != '#')
+        return Parsed::No;
+    long long n = 0;
+    const Parsed parsed = parseDecimal(word.text.substr(1), 0, INT32_MAX, n);
+    if (parsed == Parsed::Yes)
+        index = static_cast<int>(n);
+    return parsed;
+}
+
+bool ScriptHost::parseNumber(const Line& line, size_t index, long& value, long low, long high)
 {
     if (line.words.size() <= index) {
         error(line, "a number is missing");
         return false;
     }
     const std::string& word = line.words[index].text;
-    char* end = nullptr;
-    value = std::strtol(word.c_str(), &end, 10);
-    if (word.empty() || *end != 0) {
+    long long n = 0;
+    switch (parseDecimal(word, low, high, n)) {
+    case Parsed::No:
         error(line, "not a number: " + word);
         return false;
+    case Parsed::OutOfRange:
+        error(line, "number out of range: " + word);
+        return false;
+    case Parsed::Yes:
+        break;
     }
+    value = static_cast<long>(n);
     return true;
+}
+
+// An index word that is out of range is an error of the line; true when the
+// word was one (index set) or an error was written.
+bool ScriptHost::indexOrError(const Line& line, const Word& word, int& index)
+{
+    switch (parseIndex(word, index)) {
+    case Parsed::Yes:
+        return true;
+    case Parsed::OutOfRange:
+        error(line, "index out of range: " + word.text);
+        return true;
+    case Parsed::No:
+        break;
+    }
+    return false;
 }
 
 void ScriptHost::applied(const Line& line, input::Outcome outcome, const char* what)
@@ -310,8 +356,12 @@ void ScriptHost::select(const Line& line)
         return;
     }
     int index = -1;
-    if (!parseIndex(line.words[2], index))
+    if (indexOrError(line, line.words[2], index)) {
+        if (stopping_)
+            return;
+    } else {
         index = listFindExact(w, fromUtf8(line.words[2].text));
+    }
     if (index < 0 || index >= listCount(w)) {
         error(line, "the box holds no entry " + line.words[2].text);
         return;
@@ -360,7 +410,10 @@ void ScriptHost::tree(const Line& line)
     TreeItem* item = nullptr;
     for (size_t i = 2; i < n; ++i) {
         int index = -1;
-        if (!parseIndex(line.words[i], index)) {
+        if (indexOrError(line, line.words[i], index)) {
+            if (stopping_)
+                return;
+        } else {
             const Text wanted = fromUtf8(line.words[i].text);
             for (size_t k = 0; k < level->size(); ++k)
                 if ((*level)[k]->text == wanted) {
@@ -399,7 +452,8 @@ void ScriptHost::stylus(const Line& line)
         error(line, "stylus needs X and Y");
         return;
     }
-    if (!parseNumber(line, 1, x) || !parseNumber(line, 2, y))
+    // The dialog procedure receives each as a 16-bit value.
+    if (!parseNumber(line, 1, x, INT16_MIN, INT16_MAX) || !parseNumber(line, 2, y, INT16_MIN, INT16_MAX))
         return;
     applied(line, input::stylus(topDialog(), static_cast<int>(x), static_cast<int>(y)), "move the stylus");
 }

@@ -26,6 +26,8 @@ public:
     static bool knowsVerb(const std::string& word);
 
     int status() const { return status_; }
+    // The number of the line being played (0 before the first).
+    int currentLine() const { return next_ > 0 && next_ <= lines_.size() ? lines_[next_ - 1].number : 0; }
 
     // After the entry function returned: play what is left (checks only).
     void finish(int exitCode);
@@ -74,8 +76,15 @@ private:
     void fail(const Line& line, const Transcript::json& expected, const Transcript::json& actual);
     bool holds(const Line& line, const Transcript::json& expected, const Transcript::json& actual);
     Window* control(const Line& line, size_t index, bool mustBeVisible);
-    bool parseIndex(const Word& word, int& index);
-    bool parseNumber(const Line& line, size_t index, long& value);
+    // How a word reads as a decimal number within a range.
+    enum class Parsed { Yes, No, OutOfRange };
+    static Parsed parseDecimal(const std::string& word, long long low, long long high, long long& value);
+    // "#N" (0-based, at most INT32_MAX).
+    static Parsed parseIndex(const Word& word, int& index);
+    bool indexOrError(const Line& line, const Word& word, int& index);
+    // The number at index, within low to high (32 bits unless told); an
+    // error of the line otherwise.
+    bool parseNumber(const Line& line, size_t index, long& value, long low = INT32_MIN, long high = INT32_MAX);
     void applied(const Line& line, input::Outcome outcome, const char* what);
 
     // The verbs.

@@ -118,9 +118,14 @@ json controlJson(const Window& c)
 
 } // namespace
 
+// Each line goes out whole and at once, so that a run that dies (a crash of
+// the program, a kill) leaves every line before it. A text that is not
+// UTF-8 is written with U+FFFD in place of its bad bytes rather than
+// throwing: the transcript is always valid JSON lines.
 void Transcript::record(const json& event)
 {
-    out_ << event.dump() << '\n';
+    out_ << event.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    out_.flush();
 }
 
 void Transcript::flush()

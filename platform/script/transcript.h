@@ -19,7 +19,7 @@ public:
 
     explicit Transcript(std::ostream& out) : out_(out) {}
 
-    // Writes one event as it is.
+    // Writes one event as it is and flushes the stream.
     void record(const json& event);
     void flush();
 
