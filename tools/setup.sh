@@ -9,7 +9,8 @@ BUILD_DIR="${BUILD_DIR:-$VINALIS_ROOT/build}"
 BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 
 # (xvfb, xdotool, x11-utils and x11-apps: the window tests drive the real program on
-# a private X display.)
+# a private X display; at-spi2-core, python3-pyatspi and the D-Bus daemon: one
+# of them reads it as a screen reader does, over the accessibility bus.)
 VINALIS_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
@@ -20,6 +21,7 @@ VINALIS_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file qt6-translations-l10n
   lintian scdoc man-db
   xvfb xdotool x11-utils x11-apps python3
+  at-spi2-core python3-pyatspi dbus-daemon dbus-bin
 )
 
 # What tools/run.sh needs besides, to serve the screen over VNC when there
