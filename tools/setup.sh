@@ -10,7 +10,8 @@ BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 
 # (xvfb, xdotool, x11-utils and x11-apps: the window tests drive the real program on
 # a private X display; at-spi2-core, python3-pyatspi and the D-Bus daemon: one
-# of them reads it as a screen reader does, over the accessibility bus.)
+# of them reads it as a screen reader does, over the accessibility bus; x11vnc:
+# one serves it as tools/run.sh does without a display.)
 VINALIS_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
@@ -21,7 +22,7 @@ VINALIS_PACKAGES=(
   desktop-file-utils appstream dpkg-dev file qt6-translations-l10n
   lintian scdoc man-db
   xvfb xdotool x11-utils x11-apps python3
-  at-spi2-core python3-pyatspi dbus-daemon dbus-bin
+  at-spi2-core python3-pyatspi dbus-daemon dbus-bin x11vnc
 )
 
 # What tools/run.sh needs besides, to serve the screen over VNC when there
