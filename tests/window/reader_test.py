@@ -121,6 +121,7 @@ class Node:
         self.showing = states.contains(pyatspi.STATE_SHOWING) and states.contains(pyatspi.STATE_VISIBLE)
         self.focusable = states.contains(pyatspi.STATE_FOCUSABLE)
         self.checked = states.contains(pyatspi.STATE_CHECKED) or states.contains(pyatspi.STATE_PRESSED)
+        self.focused = states.contains(pyatspi.STATE_FOCUSED)
         try:
             action = acc.queryAction()
             self.actions = [action.getName(i) for i in range(action.nActions)]
@@ -244,6 +245,9 @@ def check(reader, words, row):
     elif kind == "reads":
         wait_for("%r does not read %r" % (words[1], words[2]),
                  lambda: any(n.showing and n.name == words[1] and words[2] in n.texts() for n in reader.nodes()))
+    elif kind == "focused":
+        wait_for("%r does not have the focus" % words[1],
+                 lambda: any(n.showing and n.name == words[1] and n.focused for n in reader.nodes()))
     elif kind in ("checked", "unchecked"):
         wait_for("%r is not %s" % (words[1], kind),
                  lambda: (lambda n: n is not None and n.checked == (kind == "checked"))(reader.showing(words[1])))
@@ -363,6 +367,11 @@ def main():
                                            stdout=log, stderr=log)
                 reader = Reader(pyatspi, program.pid)
                 wait_for("the main menu is not showing", lambda: reader.showing("Rebsorten"))
+                # The keyboard's focus to the program's window, as a desktop gives it.
+                windows = wait_for("the program's window did not appear", lambda: subprocess.run(
+                    ["xdotool", "search", "--onlyvisible", "--pid", str(program.pid), "--name", "Vinalis"],
+                    env=desktop.env, capture_output=True, text=True).stdout.split())
+                subprocess.run(["xdotool", "windowfocus", "--sync", windows[0]], env=desktop.env, check=False)
                 for step_number, text in enumerate(steps, 1):
                     words, checks = parse_step(text)
                     try:
