@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -112,7 +113,10 @@ void GuideViewer::follow(const QUrl& link)
             pages_->verticalScrollBar()->setValue(0);
         return;
     }
-    if (QFileInfo(target.toLocalFile()).isFile())
+    // Only the guide's own pages: files in the start page's folder or below.
+    const QString folder = QFileInfo(home_.toLocalFile()).absolutePath() + QLatin1Char('/');
+    const QFileInfo file(target.toLocalFile());
+    if (file.isFile() && QDir::cleanPath(file.absoluteFilePath()).startsWith(folder))
         pages_->setSource(target, QTextDocument::HtmlResource);
 }
 
