@@ -127,6 +127,20 @@ const View* labelOf(const Impl& impl, const View& control)
     return best;
 }
 
+// The static text just below a scroll bar, which tells what its position
+// means (the search form's quality: "egal" to "erstklassig (****)").
+const View* valueTextOf(const Impl& impl, const View& bar)
+{
+    const QRect field = bar.widget->geometry();
+    for (const View& label : impl.views) {
+        const QRect r = rectOf(label);
+        if (label.kind == Kind::Text && !notifies(label) && label.control->visible && r.top() >= field.bottom() - 2 &&
+            r.top() - field.bottom() <= 8 && r.left() <= field.right() && r.right() >= field.left())
+            return &label;
+    }
+    return nullptr;
+}
+
 // --- a control drawn by the presenter ---------------------------------------
 
 // A row of the main menu, a notifying text or picture, or a painted panel:
@@ -201,6 +215,74 @@ private:
             return false;
         return role() == QAccessible::PushButton || notifies(*view);
     }
+
+    Impl* impl_;
+    uint64_t serial_;
+    int index_;
+};
+
+// --- the slider (a scroll bar control) ----------------------------------------
+
+// A scroll bar as a slider: its position as its value, the text below it as
+// its description, and each change by the reader sent as the stylus sends
+// it (a step, or the thumb let go at a position).
+class SliderInterface : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    SliderInterface(QWidget* widget, Impl* impl, uint64_t serial, int index)
+        : QAccessibleWidget(widget, QAccessible::Slider), impl_(impl), serial_(serial), index_(index)
+    {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return widget()->accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return control() ? control()->scrollPos : 0; }
+    void setCurrentValue(const QVariant& value) override
+    {
+        const Window* c = control();
+        if (!c)
+            return;
+        const int position = std::clamp(value.toInt(), c->scrollMin, c->scrollMax);
+        impl_->post(impl_->refFor(*view()), [position](Window* bar) {
+            input::scroll(bar, SB_THUMBPOSITION, position);
+            input::scroll(bar, SB_ENDSCROLL, 0);
+        });
+    }
+    QVariant maximumValue() const override { return control() ? control()->scrollMax : 0; }
+    QVariant minimumValue() const override { return control() ? control()->scrollMin : 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{increaseAction(), decreaseAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        const View* v = view();
+        if (!v || !v->control->enabled) {
+            return;
+        } else if (name == increaseAction()) {
+            impl_->scrollStep(*v, SB_LINERIGHT);
+        } else if (name == decreaseAction()) {
+            impl_->scrollStep(*v, SB_LINELEFT);
+        } else {
+            QAccessibleWidget::doAction(name);
+        }
+    }
+
+private:
+    const View* view() const { return viewAt(*impl_, serial_, index_); }
+    const Window* control() const { return view() ? view()->control : nullptr; }
 
     Impl* impl_;
     uint64_t serial_;
@@ -393,6 +475,9 @@ void describeControl(Impl& impl, const View& view, QWidget* widget)
     case Kind::Picture:
         QAccessible::registerAccessibleInterface(new ControlInterface(widget, &impl, impl.serial, view.index));
         break;
+    case Kind::ScrollBar:
+        QAccessible::registerAccessibleInterface(new SliderInterface(widget, &impl, impl.serial, view.index));
+        break;
     default:
         break;
     }
@@ -430,6 +515,12 @@ void nameControls(Impl& impl)
         const QString name = label ? plainName(label->control->text) : title;
         if (view.widget->accessibleName() != name)
             view.widget->setAccessibleName(name);
+        if (view.kind == Kind::ScrollBar) {
+            const View* shown = valueTextOf(impl, view);
+            const QString description = shown ? plainName(shown->control->text) : QString();
+            if (view.widget->accessibleDescription() != description)
+                view.widget->setAccessibleDescription(description);
+        }
     }
 }
 

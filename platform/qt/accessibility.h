@@ -12,7 +12,9 @@
 //     "Hilfe") is a link that can be activated;
 //   - the title bar reads its title and holds the OK button; the menu bar
 //     holds the input panel's button, a toggle; the input panel is named;
-//   - the message box is an alert with its caption and text.
+//   - the message box is an alert with its caption and text;
+//   - a scroll bar (the search form's quality) is a slider whose value the
+//     reader can step or set, described by the text below it ("egal").
 // Every activation goes the way of a tap (Impl::post), so a reader reaches
 // the dialog procedures exactly as the stylus does.
 #pragma once
@@ -32,8 +34,9 @@ void describeControl(Impl& impl, const Impl::View& view, QWidget* widget);
 // Names the controls of the screen by the static texts beside them (an
 // edit, combo box, list, tree or scroll bar by the text left of it on its
 // line or just above it; a check box without text by the text right of
-// it); a control without such a text by the dialog's title. Cheap; called
-// whenever the screen was brought up to date.
+// it); a control without such a text by the dialog's title. A scroll bar's
+// description is the text just below it, which tells what its position
+// means. Cheap; called whenever the screen was brought up to date.
 void nameControls(Impl& impl);
 
 } // namespace platform::accessibility

@@ -218,6 +218,15 @@ def act(reader, words, env):
         if wanted not in names:
             raise Failure("%r has no action %s (%s)" % (words[1], wanted, names))
         action.doAction(names.index(wanted))
+    elif verb == "do":
+        # Any other accessible action of a control, by its name (a scroll
+        # bar's Increase).
+        node = wait_for("no showing control %r" % words[1], lambda: reader.showing(words[1]))
+        action = node.acc.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        if words[2] not in names:
+            raise Failure("%r has no action %s (%s)" % (words[1], words[2], names))
+        action.doAction(names.index(words[2]))
     elif verb == "key":
         subprocess.run(["xdotool", "key", "--delay", "80"] + words[1:], env=env, check=True)
     elif verb == "wait":
