@@ -221,6 +221,51 @@ private:
     int index_;
 };
 
+// --- check boxes -------------------------------------------------------------
+
+// A check box whose state is its control's, and whose toggle is a tap (Qt's
+// own would only flip the widget, which the next refresh puts back).
+class CheckInterface : public QAccessibleWidget {
+public:
+    CheckInterface(QWidget* widget, Impl* impl, uint64_t serial, int index)
+        : QAccessibleWidget(widget, QAccessible::CheckBox), impl_(impl), serial_(serial), index_(index)
+    {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const View* v = view();
+        if (t != QAccessible::Name || !v || !widget()->accessibleName().isEmpty())
+            return QAccessibleWidget::text(t);
+        return plainName(v->control->text);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        if (const View* v = view())
+            s.checked = v->control->checked;
+        return s;
+    }
+    QStringList actionNames() const override { return QStringList{toggleAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& name) override
+    {
+        const View* v = view();
+        if (name == toggleAction() || name == pressAction()) {
+            if (v && v->control->enabled && v->control->visible)
+                impl_->tapControl(*v);
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+private:
+    const View* view() const { return viewAt(*impl_, serial_, index_); }
+
+    Impl* impl_;
+    uint64_t serial_;
+    int index_;
+};
+
 // --- the slider (a scroll bar control) ----------------------------------------
 
 // A scroll bar as a slider: its position as its value, the text below it as
@@ -322,7 +367,11 @@ private:
             auto* child = qobject_cast<QWidget*>(object);
             if (!child || child->isWindow())
                 continue;
-            if (const View* view = impl_->viewFor(child); view && rowButton(*impl_, *view))
+            // A row's picture and text are its button; a painted panel behind
+            // a group of controls is no control of its own.
+            if (const View* view = impl_->viewFor(child);
+                view && (rowButton(*impl_, *view) ||
+                         (view->kind == Kind::OwnerDrawn && holdsControls(*impl_, *view) && !rowLabel(*impl_, *view))))
                 continue;
             list.push_back(child);
         }
@@ -477,6 +526,9 @@ void describeControl(Impl& impl, const View& view, QWidget* widget)
         break;
     case Kind::ScrollBar:
         QAccessible::registerAccessibleInterface(new SliderInterface(widget, &impl, impl.serial, view.index));
+        break;
+    case Kind::CheckBox:
+        QAccessible::registerAccessibleInterface(new CheckInterface(widget, &impl, impl.serial, view.index));
         break;
     default:
         break;

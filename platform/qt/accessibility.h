@@ -7,12 +7,14 @@
 // that the presenter draws itself get interfaces of their own here:
 //   - a row of the main menu (an owner-drawn button with a picture and a
 //     notifying text on it) is one push button named by its text, and its
-//     picture and text are not told apart from it;
+//     picture and text are not told apart from it; a painted panel behind
+//     a group of controls (the search form's colours) is left out;
 //   - a notifying text elsewhere (the menu's "Ratgeber", "Impressum",
 //     "Hilfe") is a link that can be activated;
 //   - the title bar reads its title and holds the OK button; the menu bar
 //     holds the input panel's button, a toggle; the input panel is named;
 //   - the message box is an alert with its caption and text;
+//   - a check box shows its control's state and toggles as a tap does;
 //   - a scroll bar (the search form's quality) is a slider whose value the
 //     reader can step or set, described by the text below it ("egal").
 // Every activation goes the way of a tap (Impl::post), so a reader reaches
