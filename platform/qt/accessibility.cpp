@@ -486,6 +486,22 @@ private:
     QAccessible::Id buttonId_ = 0;
 };
 
+// The device screen: a window named by the screen it shows ("Vinalis -
+// Weinsuche"), as the handheld's title bar names it.
+class ScreenInterface : public QAccessibleWidget {
+public:
+    ScreenInterface(QWidget* window, Impl* impl) : QAccessibleWidget(window, QAccessible::Window), impl_(impl) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && impl_->built && !impl_->built->text.empty())
+            return plainName(impl_->built->text);
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    Impl* impl_;
+};
+
 bool panelButtonShown(const Impl&)
 {
     const PlatformState& s = state();
@@ -510,6 +526,7 @@ void describeShell(Impl& impl)
         {QStringLiteral("Eingabebereich"), QAccessible::PushButton, [d] { return panelButtonShown(*d); },
          [d] { return d->panel->isVisibleTo(d->window); },
          [d] { return QRect(d->menu->width() - 40, 2, 36, d->menu->height() - 4); }, [d] { d->toggleInputPanel(); }}));
+    QAccessible::registerAccessibleInterface(new ScreenInterface(impl.window, d));
     QAccessible::registerAccessibleInterface(new ClientInterface(impl.client, d));
     impl.panel->setAccessibleName(QStringLiteral("Tastatur des Eingabebereichs"));
     QAccessible::registerAccessibleInterface(new QAccessibleWidget(impl.panel, QAccessible::Pane));
@@ -538,6 +555,15 @@ void describeControl(Impl& impl, const View& view, QWidget* widget)
 void nameControls(Impl& impl)
 {
     const QString title = impl.built ? plainName(impl.built->text) : QString();
+    // Another screen: the window's name changes with it, and the reader is told.
+    const char* shownTitle = "vinalisReaderTitle";
+    if (impl.window->property(shownTitle).toString() != title) {
+        impl.window->setProperty(shownTitle, title);
+        if (QAccessible::isActive()) {
+            QAccessibleEvent event(impl.window, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
     for (const View& view : impl.views) {
         switch (view.kind) {
         case Kind::CheckBox:
