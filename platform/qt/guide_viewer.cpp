@@ -49,6 +49,13 @@ GuideViewer::GuideViewer()
     QAccessible::registerAccessibleInterface(new QAccessibleWidget(this, QAccessible::Window));
     pages_ = new QTextBrowser(this);
     pages_->setAccessibleName(QStringLiteral("Seite des Ratgebers"));
+    // The pages are made for a light page with dark text (their style
+    // sheet), which a dark desktop theme must not turn around.
+    QPalette page = pages_->palette();
+    page.setColor(QPalette::Base, QColor(0xf6, 0xf1, 0xe7));
+    page.setColor(QPalette::Text, QColor(0x2b, 0x22, 0x20));
+    page.setColor(QPalette::Link, QColor(0x5e, 0x15, 0x22));
+    pages_->setPalette(page);
     // Links are followed here, so that only the guide's own pages open.
     pages_->setOpenLinks(false);
     pages_->setOpenExternalLinks(false);
