@@ -10,13 +10,14 @@ BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 
 # What building and running the program needs (tools/run.sh): the tool
 # chain, Qt, SQLite, ICU, the JSON reader of the catalogue builder (the
-# build makes the sample catalogue with it), xdg-open for the guide, and the
+# build makes the sample catalogue with it), xdg-open for the guide (and the SVG plugin for its pictures in the program's own viewer), and the
 # fonts the screens are laid out for.
 VINALIS_RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libsqlite3-dev libicu-dev nlohmann-json3-dev
   xdg-utils fonts-dejavu-core fonts-liberation2 fonts-dancingscript fonts-noto-color-emoji qt6-translations-l10n
+  libqt6svg6
 )
 
 # What the tests need besides (tools/test.sh): the test and benchmark
@@ -29,6 +30,7 @@ VINALIS_TEST_PACKAGES=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev debhelper file binutils lintian scdoc man-db
   xvfb xdotool x11-utils x11-apps python3
+  at-spi2-core python3-pyatspi dbus-daemon dbus-bin x11vnc
 )
 VINALIS_PACKAGES=("${VINALIS_RUN_PACKAGES[@]}" "${VINALIS_TEST_PACKAGES[@]}")
 

@@ -14,6 +14,7 @@
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/control_views.h"
 
+#include "platform/qt/accessibility.h"
 #include "platform/qt/shell_parts.h"
 
 #include "platform/qt_support.h"
@@ -577,7 +578,9 @@ KindViews viewsFor(Kind kind)
 QWidget* DeviceWindow::Impl::createWidget(View& view)
 {
     view.kind = kindOf(view.control);
-    return viewsFor(view.kind).create(*this, view, refFor(view));
+    QWidget* widget = viewsFor(view.kind).create(*this, view, refFor(view));
+    accessibility::describeControl(*this, view, widget);
+    return widget;
 }
 
 void DeviceWindow::Impl::refresh(View& view)

@@ -19,6 +19,7 @@
 // in desktop_input.cpp.
 #include "platform/qt/device_window.h"
 
+#include "platform/qt/accessibility.h"
 #include "platform/qt/control_widgets.h"
 #include "platform/qt/device_window_impl.h"
 #include "platform/qt/shell_parts.h"
@@ -216,6 +217,7 @@ void DeviceWindow::Impl::updateChrome()
         panel->raise();
     if (overlay->isVisibleTo(window))
         overlay->raise();
+    accessibility::nameControls(*this);
 }
 
 void DeviceWindow::Impl::pollSurface()
@@ -269,6 +271,7 @@ DeviceWindow::DeviceWindow(QWidget* parent) : QWidget(parent), impl_(std::make_u
     d.overlay = new MessageOverlay(this, [this](int answer) { answerMessageBox(answer); });
     d.overlay->setGeometry(0, 0, kScreenWidth, kScreenHeight);
     d.setUpKeyboard();
+    accessibility::describeShell(d);
 
     d.pollTimer.setInterval(kSurfacePollMs);
     QObject::connect(&d.pollTimer, &QTimer::timeout, this, [this] { impl_->pollSurface(); });
@@ -382,6 +385,8 @@ void DeviceWindow::showMessageBox(const MessageBoxView& box)
 {
     Impl& d = *impl_;
     d.boxOpen = true;
+    d.overlay->setAccessibleName(toQString(box.caption));
+    d.overlay->setAccessibleDescription(toQString(box.text));
     d.overlay->open(box);
     d.updateChrome();
 }

@@ -2,6 +2,7 @@
 #include "platform/qt/qt_host.h"
 
 #include "platform/qt/device_window.h"
+#include "platform/qt/guide_viewer.h"
 #include "platform/files.h"
 
 #include <QEventLoop>
@@ -20,6 +21,9 @@ QtHost::QtHost(DeviceWindow& window) : window_(window)
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, &window_, [this] { runTimers(); });
+    guide_ = std::make_unique<GuideOpener>("xdg-open", [this](const QString& text) {
+        messageBox(nullptr, u"HINWEIS", text.toStdU16String(), MB_OK | MB_ICONINFORMATION);
+    });
     window_.setInputDelivered([this] { checkEnded(); });
     window_.setCloseRequested([this] { closeRequested(); });
 }
@@ -101,7 +105,7 @@ bool QtHost::launchBrowser(const Text& documentPath)
     // Started with the path's own bytes (a QString cannot carry a name that
     // is not UTF-8), directly, without a shell; the path is absolute, so it
     // never reads as an option.
-    return startProgram("xdg-open", textToPath(documentPath));
+    return guide_->open(textToPath(documentPath));
 }
 
 uint64_t QtHost::now()

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
 class QEventLoop;
@@ -18,6 +19,7 @@ class QEventLoop;
 namespace platform {
 
 class DeviceWindow;
+class GuideOpener;
 
 class QtHost final : public Host {
 public:
@@ -44,7 +46,11 @@ public:
     void debugLine(const Text& text) override;
 
     // Starts the desktop's browser (xdg-open) with the document path as its
-    // one argument, without a shell; true when the process could be started.
+    // one argument, without a shell. When it cannot be started or ends at
+    // once with an error, the program shows the page in a viewer of its own
+    // (platform/qt/guide_viewer.h), or a HINWEIS naming the file when even
+    // that cannot read it. True when the browser was started or the viewer
+    // shows the page.
     bool launchBrowser(const Text& documentPath) override;
 
     // Milliseconds since the host was made.
@@ -78,6 +84,7 @@ private:
     void runTimers();
 
     DeviceWindow& window_;
+    std::unique_ptr<GuideOpener> guide_;
     std::vector<Loop> loops_;
     QElapsedTimer clock_;
     QElapsedTimer lockPaint_; // since the last repaint while waiting for a lock
