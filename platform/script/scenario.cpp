@@ -43,7 +43,7 @@ int runScenario(const ScenarioOptions& options, const std::string& scenarioText,
         host.finish(code);
         status = host.status();
     } catch (const std::exception& e) {
-        Transcript(transcript).error(host.currentLine(), std::string("the run stopped: ") + e.what());
+        Transcript(transcript).error(host.currentLine(), std::string("der Lauf brach ab: ") + e.what());
     }
     installHost(nullptr, s.programDirectory);
     return status;
