@@ -23,6 +23,7 @@ nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 # Files for the cases: a scenario, a small catalogue, folders to export to.
 printf 'ok\nexpect exit 0\n' >"$work/ok.scn"
 printf 'shot menu\nok\nexpect exit 0\n' >"$work/shot.scn"
+printf 'tap 4711\n' >"$work/falsch.scn"
 mkdir -p "$work/bilder" "$work/leer" "$work/voll"
 touch "$work/voll/alt.json"
 "$bin/vinalis-catalog" generate --entries 3 --seed 1 "$work/klein.cdb" 2>/dev/null ||
@@ -79,6 +80,8 @@ vinalis-scenario | 2       | FEHLER: die Option "--shots" braucht einen Ordner  
 vinalis-scenario | 2       | FEHLER: --help und --version stehen allein              | --help "$work/ok.scn"
 vinalis-scenario | 2       | FEHLER: ".*fehlt.scn" lässt sich nicht lesen \(gibt es nicht\) | "$work/fehlt.scn"
 vinalis-scenario | 2       | FEHLER: ".*bilder" ist ein Ordner, keine Szenariodatei  | "$work/bilder"
+vinalis-scenario | 2       | FEHLER: ".*ok.scn/x" lässt sich nicht lesen \(ein Teil des Pfads ist kein Ordner\) | "$work/ok.scn/x"
+vinalis-scenario | 2       | "message":"der oberste Dialog hat kein Steuerelement 4711" | --program-dir "$bin" "$work/falsch.scn"
 vinalis-scenario | 0       | "event":"exit","code":0                                 | --program-dir="$bin" "$work/ok.scn"
 vinalis-scenario | 0       | "event":"exit","code":0                                 | --shots="$work/bilder" --program-dir "$bin" "$work/shot.scn"
 EOF

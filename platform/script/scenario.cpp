@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <ostream>
 #include <string>
 
@@ -42,8 +43,10 @@ int runScenario(const ScenarioOptions& options, const std::string& scenarioText,
         const int code = entry();
         host.finish(code);
         status = host.status();
+    } catch (const std::bad_alloc&) {
+        Transcript(transcript).error(host.currentLine(), "der Lauf brach ab: der Speicher reicht nicht");
     } catch (const std::exception& e) {
-        Transcript(transcript).error(host.currentLine(), std::string("the run stopped: ") + e.what());
+        Transcript(transcript).error(host.currentLine(), std::string("der Lauf brach ab: ") + e.what());
     }
     installHost(nullptr, s.programDirectory);
     return status;

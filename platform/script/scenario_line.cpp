@@ -52,6 +52,11 @@ bool isUtf8(const std::string& text)
     return true;
 }
 
+std::string inQuotes(const std::string& word)
+{
+    return "\"" + word + "\"";
+}
+
 bool splitLine(const std::string& line, std::vector<Word>& words, std::string& message)
 {
     words.clear();
@@ -96,16 +101,16 @@ bool splitLine(const std::string& line, std::vector<Word>& words, std::string& m
                     word.text += '\t';
                     break;
                 default:
-                    message = std::string("unknown escape \\") + e;
+                    message = std::string("unbekannte Escape-Folge \\") + e;
                     return false;
                 }
             }
             if (!closed) {
-                message = "unclosed quote";
+                message = "Anführungszeichen nicht geschlossen";
                 return false;
             }
             if (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
-                message = "text after a closing quote";
+                message = "Text nach dem schließenden Anführungszeichen";
                 return false;
             }
         } else {
@@ -128,7 +133,7 @@ bool readLines(const std::string& text, const std::function<bool(const std::stri
         ++number;
         // Comments too: a transcript names the line, never quotes it.
         if (!isUtf8(row)) {
-            error = {number, "the line is not UTF-8"};
+            error = {number, "die Zeile ist kein UTF-8"};
             return false;
         }
         const size_t first = row.find_first_not_of(" \t\r");
@@ -142,7 +147,7 @@ bool readLines(const std::string& text, const std::function<bool(const std::stri
             return false;
         }
         if (!isVerb(line.words[0].text) || line.words[0].quoted) {
-            error = {number, "unknown action " + line.words[0].text};
+            error = {number, "unbekannte Aktion " + inQuotes(line.words[0].text)};
             return false;
         }
         lines.push_back(std::move(line));

@@ -21,6 +21,10 @@ struct Line {
     std::vector<Word> words;
 };
 
+// A word of the scenario as a message of the runner names it: in double
+// quotes, so that an empty word or one with blanks reads plainly.
+std::string inQuotes(const std::string& word);
+
 // Splits a line into words; false (with a message) when a quote is open or
 // an escape is unknown.
 bool splitLine(const std::string& line, std::vector<Word>& words, std::string& message);

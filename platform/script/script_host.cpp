@@ -145,7 +145,7 @@ void ScriptHost::playLine(const Line& line)
     const std::string& name = line.words[0].text;
     const Verb* verb = findVerb(name);
     if (verb == nullptr) {
-        error(line, "unknown action " + name);
+        error(line, "unbekannte Aktion " + inQuotes(name));
         return;
     }
     if (verb->kind == Kind::Check) {
@@ -153,7 +153,7 @@ void ScriptHost::playLine(const Line& line)
         return;
     }
     if (ended_) {
-        error(line, "the program has ended");
+        error(line, "das Programm ist beendet");
         return;
     }
     if (verb->kind == Kind::Look) {
@@ -162,14 +162,14 @@ void ScriptHost::playLine(const Line& line)
     }
     if (box_.open) {
         if (verb->kind != Kind::Answer) {
-            error(line, "a message box is open");
+            error(line, "ein Meldungsfenster ist offen");
             return;
         }
         (this->*verb->play)(line);
         return;
     }
     if (verb->kind == Kind::Answer)
-        error(line, "unknown action " + name); // no box to answer
+        error(line, "kein Meldungsfenster ist offen"); // no box to answer
     else
         (this->*verb->play)(line);
     transcript_.flushPanel();
@@ -213,17 +213,17 @@ bool ScriptHost::holds(const Line& line, const json& expected, const json& actua
 Window* ScriptHost::control(const Line& line, size_t index, bool mustBeVisible)
 {
     if (line.words.size() <= index) {
-        error(line, "a control id is missing");
+        error(line, "die Steuerelement-ID fehlt");
         return nullptr;
     }
     const std::string& word = line.words[index].text;
     long long id = 0;
     switch (parseDecimal(word, INT32_MIN, INT32_MAX, id)) {
     case Parsed::No:
-        error(line, "not a control id: " + word);
+        error(line, "keine Steuerelement-ID: " + inQuotes(word));
         return nullptr;
     case Parsed::OutOfRange:
-        error(line, "control id out of range: " + word);
+        error(line, "Steuerelement-ID außerhalb des Bereichs: " + word);
         return nullptr;
     case Parsed::Yes:
         break;
@@ -231,11 +231,11 @@ Window* ScriptHost::control(const Line& line, size_t index, bool mustBeVisible)
     Dialog* top = topDialog();
     Window* w = top ? dialogItem(top, static_cast<int>(id)) : nullptr;
     if (!w) {
-        error(line, "the top dialog has no control " + word);
+        error(line, "der oberste Dialog hat kein Steuerelement " + word);
         return nullptr;
     }
     if (mustBeVisible && !w->visible) {
-        error(line, "control " + word + " is hidden");
+        error(line, "Steuerelement " + word + " ist verborgen");
         return nullptr;
     }
     return w;
@@ -273,17 +273,17 @@ ScriptHost::Parsed ScriptHost::parseIndex(const Word& word, int& index)
 bool ScriptHost::parseNumber(const Line& line, size_t index, long& value, long low, long high)
 {
     if (line.words.size() <= index) {
-        error(line, "a number is missing");
+        error(line, "eine Zahl fehlt");
         return false;
     }
     const std::string& word = line.words[index].text;
     long long n = 0;
     switch (parseDecimal(word, low, high, n)) {
     case Parsed::No:
-        error(line, "not a number: " + word);
+        error(line, "keine Zahl: " + inQuotes(word));
         return false;
     case Parsed::OutOfRange:
-        error(line, "number out of range: " + word);
+        error(line, "Zahl außerhalb des Bereichs: " + word);
         return false;
     case Parsed::Yes:
         break;
@@ -300,7 +300,7 @@ bool ScriptHost::indexOrError(const Line& line, const Word& word, int& index)
     case Parsed::Yes:
         return true;
     case Parsed::OutOfRange:
-        error(line, "index out of range: " + word.text);
+        error(line, "Index außerhalb des Bereichs: " + word.text);
         return true;
     case Parsed::No:
         break;
@@ -311,25 +311,25 @@ bool ScriptHost::indexOrError(const Line& line, const Word& word, int& index)
 void ScriptHost::applied(const Line& line, input::Outcome outcome, const char* what)
 {
     if (outcome == input::Outcome::NotApplicable)
-        error(line, std::string("cannot ") + what + " here");
+        error(line, std::string(what) + " ist hier nicht möglich");
 }
 
 // --- the verbs -----------------------------------------------------------------
 
 void ScriptHost::ok(const Line& line)
 {
-    applied(line, input::ok(topDialog()), "tap OK");
+    applied(line, input::ok(topDialog()), "Antippen von OK");
 }
 
 void ScriptHost::paint(const Line& line)
 {
-    applied(line, input::paint(topDialog()), "paint");
+    applied(line, input::paint(topDialog()), "Neuzeichnen");
 }
 
 void ScriptHost::tap(const Line& line)
 {
     if (Window* w = control(line, 1, true))
-        applied(line, input::tap(w), "tap");
+        applied(line, input::tap(w), "Antippen");
 }
 
 void ScriptHost::type(const Line& line)
@@ -339,10 +339,10 @@ void ScriptHost::type(const Line& line)
     if (!w)
         return;
     if (n != 3 || !w->is(ControlClass::Edit)) {
-        error(line, "type needs an edit and one text");
+        error(line, "type braucht ein Eingabefeld und genau einen Text");
         return;
     }
-    applied(line, input::type(w, fromUtf8(line.words[2].text)), "type");
+    applied(line, input::type(w, fromUtf8(line.words[2].text)), "Eingeben");
 }
 
 void ScriptHost::select(const Line& line)
@@ -352,7 +352,7 @@ void ScriptHost::select(const Line& line)
     if (!w)
         return;
     if (n != 3 || !(w->is(ControlClass::ComboBox) || w->is(ControlClass::ListBox))) {
-        error(line, "select needs a combo or list box and one entry");
+        error(line, "select braucht ein Kombinationsfeld oder eine Liste und genau einen Eintrag");
         return;
     }
     int index = -1;
@@ -363,10 +363,10 @@ void ScriptHost::select(const Line& line)
         index = listFindExact(w, fromUtf8(line.words[2].text));
     }
     if (index < 0 || index >= listCount(w)) {
-        error(line, "the box holds no entry " + line.words[2].text);
+        error(line, "die Liste hat keinen Eintrag " + inQuotes(line.words[2].text));
         return;
     }
-    applied(line, input::select(w, index), "select");
+    applied(line, input::select(w, index), "Auswählen");
 }
 
 void ScriptHost::scroll(const Line& line)
@@ -376,22 +376,23 @@ void ScriptHost::scroll(const Line& line)
     if (!w)
         return;
     if (!w->is(ControlClass::ScrollBar) || n < 3) {
-        error(line, "scroll needs a scroll bar and left, right, to N or end");
+        error(line, "scroll braucht eine Bildlaufleiste und left, right, to N oder end");
         return;
     }
     const std::string& how = line.words[2].text;
+    const char* const action = "Verschieben der Bildlaufleiste";
     if (how == "left" && n == 3) {
-        applied(line, input::scroll(w, SB_LINELEFT, 0), "scroll");
+        applied(line, input::scroll(w, SB_LINELEFT, 0), action);
     } else if (how == "right" && n == 3) {
-        applied(line, input::scroll(w, SB_LINERIGHT, 0), "scroll");
+        applied(line, input::scroll(w, SB_LINERIGHT, 0), action);
     } else if (how == "end" && n == 3) {
-        applied(line, input::scroll(w, SB_ENDSCROLL, 0), "scroll");
+        applied(line, input::scroll(w, SB_ENDSCROLL, 0), action);
     } else if (how == "to" && n == 4) {
         long pos = 0;
         if (parseNumber(line, 3, pos))
-            applied(line, input::scroll(w, SB_THUMBPOSITION, static_cast<int>(pos)), "scroll");
+            applied(line, input::scroll(w, SB_THUMBPOSITION, static_cast<int>(pos)), action);
     } else {
-        error(line, "scroll needs left, right, to N or end");
+        error(line, "scroll braucht left, right, to N oder end");
     }
 }
 
@@ -403,7 +404,7 @@ void ScriptHost::tree(const Line& line)
     if (!w)
         return;
     if (!w->is(ControlClass::TreeView) || n < 3) {
-        error(line, "tree needs a tree view and a path");
+        error(line, "tree braucht eine Baumansicht und einen Pfad");
         return;
     }
     const std::vector<std::unique_ptr<TreeItem>>* level = &w->roots;
@@ -422,13 +423,13 @@ void ScriptHost::tree(const Line& line)
                 }
         }
         if (index < 0 || index >= static_cast<int>(level->size())) {
-            error(line, "the tree holds no item " + line.words[i].text);
+            error(line, "der Baum hat keinen Eintrag " + inQuotes(line.words[i].text));
             return;
         }
         item = (*level)[index].get();
         level = &item->children;
     }
-    applied(line, input::selectTreeItem(w, item), "select a tree item");
+    applied(line, input::selectTreeItem(w, item), "Auswählen eines Eintrags im Baum");
 }
 
 void ScriptHost::tab(const Line& line)
@@ -439,23 +440,23 @@ void ScriptHost::tab(const Line& line)
     if (!w || !parseNumber(line, 2, index))
         return;
     if (!w->is(ControlClass::TabControl) || n != 3 || index < 0 || index >= static_cast<long>(w->tabs.size())) {
-        error(line, "no such tab page");
+        error(line, "diese Registerkarte gibt es nicht");
         return;
     }
-    applied(line, input::selectTab(w, static_cast<int>(index)), "select a tab");
+    applied(line, input::selectTab(w, static_cast<int>(index)), "Auswählen einer Registerkarte");
 }
 
 void ScriptHost::stylus(const Line& line)
 {
     long x = 0, y = 0;
     if (line.words.size() != 3) {
-        error(line, "stylus needs X and Y");
+        error(line, "stylus braucht X und Y");
         return;
     }
     // The dialog procedure receives each as a 16-bit value.
     if (!parseNumber(line, 1, x, INT16_MIN, INT16_MAX) || !parseNumber(line, 2, y, INT16_MIN, INT16_MAX))
         return;
-    applied(line, input::stylus(topDialog(), static_cast<int>(x), static_cast<int>(y)), "move the stylus");
+    applied(line, input::stylus(topDialog(), static_cast<int>(x), static_cast<int>(y)), "Bewegen des Stifts");
 }
 
 // Lets virtual time pass: every timer due until then runs, in order of time.
@@ -465,7 +466,7 @@ void ScriptHost::wait(const Line& line)
     if (!parseNumber(line, 1, ms))
         return;
     if (ms < 0 || line.words.size() != 2) {
-        error(line, "wait needs a number of milliseconds");
+        error(line, "wait braucht eine Anzahl Millisekunden");
         return;
     }
     const uint64_t target = now_ + static_cast<uint64_t>(ms);
@@ -482,22 +483,22 @@ void ScriptHost::wait(const Line& line)
 void ScriptHost::shot(const Line& line)
 {
     if (line.words.size() != 2) {
-        error(line, "shot needs a name");
+        error(line, "shot braucht einen Namen");
         return;
     }
     if (!options_.shot) {
-        error(line, "cannot take a shot here");
+        error(line, "ein Bildschirmfoto ist hier nicht möglich");
         return;
     }
     const std::string path = options_.shotsDirectory + "/" + line.words[1].text + ".png";
     if (!options_.shot(path))
-        error(line, "cannot write " + path);
+        error(line, inQuotes(path) + " lässt sich nicht schreiben");
 }
 
 void ScriptHost::answer(const Line& line)
 {
     if (line.words.size() != 2) {
-        error(line, "answer needs ok, yes or no");
+        error(line, "answer braucht ok, yes oder no");
         return;
     }
     const std::string& which = line.words[1].text;
@@ -510,7 +511,7 @@ void ScriptHost::answer(const Line& line)
     else if (which == "no" && yesNo)
         result = IDNO;
     if (!result) {
-        error(line, "the message box has no button " + which);
+        error(line, "das Meldungsfenster hat keine Schaltfläche " + inQuotes(which));
         return;
     }
     transcript_.answer(which);
@@ -526,7 +527,7 @@ void ScriptHost::check(const Line& line)
 {
     const size_t n = line.words.size();
     if (n < 2) {
-        error(line, "expect what?");
+        error(line, "expect braucht eine Prüfung");
         return;
     }
     const std::string& what = line.words[1].text;
@@ -535,13 +536,13 @@ void ScriptHost::check(const Line& line)
 
     if (what == "dialog") {
         if (n != 3) {
-            error(line, "expect dialog needs a template");
+            error(line, "expect dialog braucht genau eine Vorlage");
             return;
         }
         holds(line, word(2), top ? std::to_string(top->templateId) : std::string("none"));
     } else if (what == "box") {
         if (n != 3 && n != 4) {
-            error(line, "expect box needs a caption and may have a text");
+            error(line, "expect box braucht einen Titel und höchstens einen Text");
             return;
         }
         json expected = {{"caption", word(2)}};
@@ -557,13 +558,18 @@ void ScriptHost::check(const Line& line)
     } else if (what == "nobox") {
         holds(line, nullptr, box_.open ? json({{"caption", toUtf8(box_.caption)}}) : json(nullptr));
     } else if (what == "exit") {
+        // Without its one code the check would hold without checking.
+        if (n != 3) {
+            error(line, "expect exit braucht genau einen Rückgabewert");
+            return;
+        }
         long code = 0;
-        if (n != 3 || !parseNumber(line, 2, code))
+        if (!parseNumber(line, 2, code))
             return;
         holds(line, code, ended_ ? json(exitCode_) : json("running"));
     } else if (what == "panel" || what == "sipbutton") {
         if (n != 3 || (word(2) != "shown" && word(2) != "hidden")) {
-            error(line, "expect " + what + " needs shown or hidden");
+            error(line, "expect " + what + " braucht shown oder hidden");
             return;
         }
         const bool shown = what == "panel" ? state().panelShown : state().buttonShown;
@@ -571,7 +577,7 @@ void ScriptHost::check(const Line& line)
     } else if (what == "text" || what == "visible" || what == "hidden" || what == "checked" || what == "unchecked" ||
                what == "items" || what == "selected") {
         if (ended_ || !top) {
-            error(line, "no dialog is open");
+            error(line, "kein Dialog ist offen");
             return;
         }
         Window* w = control(line, 2, false);
@@ -579,7 +585,7 @@ void ScriptHost::check(const Line& line)
             return;
         if (what == "text") {
             if (n != 4) {
-                error(line, "expect text needs one text");
+                error(line, "expect text braucht genau einen Text");
                 return;
             }
             holds(line, word(3), toUtf8(w->text));
@@ -597,7 +603,7 @@ void ScriptHost::check(const Line& line)
             holds(line, expected, actual);
         } else {
             if (n != 4) {
-                error(line, "expect selected needs one text");
+                error(line, "expect selected braucht genau einen Text");
                 return;
             }
             std::string actual;
@@ -612,7 +618,7 @@ void ScriptHost::check(const Line& line)
             holds(line, word(3), actual);
         }
     } else {
-        error(line, "unknown check " + what);
+        error(line, "unbekannte Prüfung " + inQuotes(what));
     }
 }
 

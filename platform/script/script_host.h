@@ -85,6 +85,8 @@ private:
     // The number at index, within low to high (32 bits unless told); an
     // error of the line otherwise.
     bool parseNumber(const Line& line, size_t index, long& value, long low = INT32_MIN, long high = INT32_MAX);
+    // An action the top dialog does not take is an error of the line; what
+    // names the action as a noun ("Antippen") for its message.
     void applied(const Line& line, input::Outcome outcome, const char* what);
 
     // The verbs.

@@ -18,12 +18,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <string>
 
 #ifndef VINALIS_DATA_FROM_PROGRAM
 #define VINALIS_DATA_FROM_PROGRAM "."
@@ -63,6 +63,28 @@ int runProgram()
     static const char instanceTag = 0;
     createModuleObjects();
     return entryFunction(&instanceTag, nullptr, u"", 0);
+}
+
+// Why a file does not open, in German: the usual reasons in words, any
+// other by the system's error number.
+std::string whyNotReadable(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return "gibt es nicht";
+    case EACCES:
+        return "keine Leserechte";
+    case ENOTDIR:
+        return "ein Teil des Pfads ist kein Ordner";
+    case ENAMETOOLONG:
+        return "der Name ist zu lang";
+    case ELOOP:
+        return "zu viele symbolische Verweise";
+    case EIO:
+        return "Ein-/Ausgabefehler";
+    default:
+        return "Systemfehler " + std::to_string(error);
+    }
 }
 
 // A command line that cannot be read, or a file that cannot be: what is
@@ -124,12 +146,8 @@ int main(int argc, char** argv)
         if (std::filesystem::is_directory(file, kind))
             return usage("\"" + file + "\" ist ein Ordner, keine Szenariodatei");
         std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            const char* reason = errno == ENOENT   ? "gibt es nicht"
-                                 : errno == EACCES ? "keine Leserechte"
-                                                   : std::strerror(errno);
-            return usage("\"" + file + "\" lässt sich nicht lesen (" + reason + ")");
-        }
+        if (!in)
+            return usage("\"" + file + "\" lässt sich nicht lesen (" + whyNotReadable(errno) + ")");
         text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (in.bad())
             return usage("\"" + file + "\" lässt sich nicht zu Ende lesen");
