@@ -302,6 +302,9 @@ def prepare(desktop_kind, args, work, display_env):
     os.makedirs(directory)
     shutil.copy2(args.program, os.path.join(directory, "vinalis"))
     shutil.copy2(os.path.join(work, "catalog.cdb"), os.path.join(directory, "vinalis2008.cdb"))
+    # A folder made portable on purpose: the program runs in it, as in the
+    # build folder, instead of in a private copy of an installation.
+    open(os.path.join(directory, "vinalis.portabel"), "w").close()
     if desktop_kind != "no guide":
         shutil.copytree(args.guide, os.path.join(directory, "ratgeber"))
     tools = os.path.join(work, "tools")
