@@ -30,6 +30,8 @@ void installHost(Host* host, const Text& programDirectory)
     PlatformState& s = state();
     s.host = host;
     s.programDirectory = programDirectory;
+    // The data-access layer's long statements and lock waits go to the host.
+    installWaitHandlers({busyTick, waitForLock});
     if (s.programDirectory.empty() || s.programDirectory.back() != u'/')
         s.programDirectory += u'/';
 }

@@ -1,6 +1,7 @@
 // tests/test_main.cpp: the main function of every test program: a headless
 // Qt application (fonts, images, offscreen rendering), then GoogleTest.
 #include "index/search_index.h"
+#include "resources/program_resources.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     // The catalogue's statements as the program runs them, also in the
     // tests that use the data-access layer without the screens.
     search_index::installCatalogRewriter();
+    platform::installResources(resources::programResources());
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();

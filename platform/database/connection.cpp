@@ -10,12 +10,12 @@
 #include "platform/database/database.h"
 #include "platform/database/internal.h"
 #include "platform/files.h"
-#include "platform/host.h"
 #include "platform/text.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -128,6 +129,16 @@ struct LockWait {
 };
 thread_local LockWait lockWait;
 
+// What the layer calls while it waits (installWaitHandlers): nothing for a
+// busy tick and a plain sleep for a lock until the platform installs its
+// host's.
+void sleepFor(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+std::atomic<void (*)()> busyTickCall{nullptr};
+std::atomic<void (*)(uint32_t)> lockWaitCall{sleepFor};
+
 // The engine's busy handler: waits in short slices while the action's wait
 // lasts, then gives up (SQLITE_BUSY) for this statement and every later one
 // of the action. The time is the real clock's, whatever the host's clock
@@ -142,7 +153,7 @@ int lockWaitHandler(void*, int)
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(budget - wait.waited).count();
     const auto start = std::chrono::steady_clock::now();
-    waitForLock(static_cast<uint32_t>(std::clamp<long long>(left, 1, kLockSliceMs)));
+    lockWaitCall.load(std::memory_order_acquire)(static_cast<uint32_t>(std::clamp<long long>(left, 1, kLockSliceMs)));
     wait.waited += std::chrono::steady_clock::now() - start;
     return 1;
 }
@@ -158,7 +169,7 @@ bool hasDatabaseHeader(const std::filesystem::path& file)
 }
 
 // How many steps of the engine's virtual machine a statement runs between two
-// busy ticks (platform::busyTick): often enough that a host can show the
+// busy ticks (WaitHandlers::busyTick): often enough that a host can show the
 // search animation's frames while a long search holds the user-interface
 // thread, rarely enough to cost nothing measurable. The host decides by its
 // clock whether a tick does anything.
@@ -166,7 +177,9 @@ constexpr int kBusyTickSteps = 1000;
 
 int busyTickHandler(void*)
 {
-    busyTick();
+    if (void (*tick)() = busyTickCall.load(std::memory_order_acquire)) {
+        tick();
+    }
     return 0; // never interrupts the statement
 }
 
@@ -203,6 +216,12 @@ int keepTemporaryTablesInMemory(sqlite3* db)
 void beginUserAction()
 {
     lockWait = LockWait{};
+}
+
+void installWaitHandlers(WaitHandlers handlers)
+{
+    busyTickCall.store(handlers.busyTick, std::memory_order_release);
+    lockWaitCall.store(handlers.waitForLock != nullptr ? handlers.waitForLock : sleepFor, std::memory_order_release);
 }
 
 // --- Connection -----------------------------------------------------------------

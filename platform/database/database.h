@@ -54,6 +54,19 @@ inline constexpr int kLockWaitMs = 2000;
 // many statements (showing an entry) waits at most once. Per thread.
 void beginUserAction();
 
+// What the layer calls while it waits, on the thread that runs the
+// statement: busyTick every few thousand steps of a long statement (so that
+// a host can repaint its animation), waitForLock for each short slice of the
+// wait for another program's lock (so that it can repaint its window).
+// Until they are installed a busy tick does nothing and a lock wait sleeps;
+// a null member stands for that default. The platform installs its host's
+// (platform::installHost).
+struct WaitHandlers {
+    void (*busyTick)() = nullptr;
+    void (*waitForLock)(uint32_t milliseconds) = nullptr;
+};
+void installWaitHandlers(WaitHandlers handlers);
+
 // Registers the catalogue dialect on a connection of the plain SQLite API:
 // the "german" collation (German dictionary order, case ignored), the
 // LIKE with "*" as its only wildcard, and like_exact(pattern, text), the
