@@ -10,6 +10,7 @@
 #include "results/bookmarks.h"
 
 #include "data/schema.h"
+#include "data/statements.h"
 #include "data/text_codec.h"
 #include "platform/dialog.h"
 #include "resources/ids.h"
@@ -113,7 +114,7 @@ bool deleteBookmark(CatalogConnection& catalog, const Text& entryId, DbCause* ca
         }
         return false;
     }
-    return run(catalog, u"DELETE FROM Lesezeichen WHERE id_vinalis = " + entryId, cause);
+    return run(catalog, sql::deleteBookmark(entryId), cause);
 }
 
 // How a write of the bookmark page ended.
@@ -185,7 +186,7 @@ void listBookmarks(Window* tree)
 {
     clearResultTree(tree);
     setBookmarkRoot(treeInsertItem(tree, nullptr, kBookmarkRootText, 0));
-    putStatement(*catalogConnection, u"SELECT * from Lesezeichen");
+    putStatement(*catalogConnection, sql::allBookmarks());
     fillBookmarkTree(*catalogConnection, tree);
 }
 
@@ -252,12 +253,11 @@ void loadBookmarkState()
     const Text& id = resultBrowser->entryIdText;
 
     Text description;
-    bool read = fetchValue(catalog, u"select Beschreibung from Lesezeichen where id_vinalis = " + id, kReadBackChars,
-                           description);
+    bool read = fetchValue(catalog, sql::bookmarkDescription(id), kReadBackChars, description);
     Text note;
-    read = fetchValue(catalog, u"select Notiz from Lesezeichen where id_vinalis = " + id, kReadBackChars, note) && read;
+    read = fetchValue(catalog, sql::bookmarkNote(id), kReadBackChars, note) && read;
     Text found;
-    read = fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + id, kIdChars, found) && read;
+    read = fetchValue(catalog, sql::bookmarkEntryId(id), kIdChars, found) && read;
     if (!read) {
         clearBookmarkPage();
         return;
@@ -300,7 +300,7 @@ bool writeBookmark(CatalogConnection& catalog, const Text& entryId, Text descrip
         return false;
     }
     Text found;
-    bool ok = fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + entryId, kIdChars, found);
+    bool ok = fetchValue(catalog, sql::bookmarkEntryId(entryId), kIdChars, found);
     if (!ok) {
         why = lastCatalogCause();
     }
@@ -310,10 +310,7 @@ bool writeBookmark(CatalogConnection& catalog, const Text& entryId, Text descrip
     if (ok) {
         doubleQuotes(description);
         doubleQuotes(note);
-        ok = run(catalog,
-                 u"INSERT INTO Lesezeichen (id_vinalis, Beschreibung, Notiz) VALUES ('" + entryId + u"', '" +
-                     description + u"', '" + note + u"')",
-                 &why);
+        ok = run(catalog, sql::insertBookmark(entryId, description, note), &why);
     }
     if (ok) {
         ok = run(catalog, u"COMMIT", &why);

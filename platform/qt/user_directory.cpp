@@ -9,6 +9,7 @@
 // once more, from the new copy into a fresh one: the same rows again.
 #include "platform/qt/user_directory.h"
 
+#include "data/schema.h"
 #include "platform/database/database.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@
 namespace platform {
 
 namespace fs = std::filesystem;
+using schema::kCatalogFileName;
 
 namespace {
 

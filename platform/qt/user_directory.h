@@ -28,7 +28,7 @@
 namespace platform {
 
 // The guide's folder in a program directory (the catalogue's file name is
-// kCatalogFileName, platform/files.h).
+// schema::kCatalogFileName, data/schema.h).
 inline constexpr char kGuideFolderName[] = "ratgeber";
 // Beside the user's copy: which installed catalogue it came from.
 inline constexpr char kCatalogStampName[] = "vinalis2008.cdb.stamp";
