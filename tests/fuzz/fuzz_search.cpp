@@ -12,6 +12,7 @@
 // statement of a form with nothing chosen.
 #include "index/search_index.h"
 #include "platform/database/database.h"
+#include "platform/database/lexer.h"
 #include "search/search_query.h"
 
 #include <cstdint>
@@ -29,23 +30,9 @@ using platform::Text;
 Text skeleton(const Text& statement)
 {
     Text out;
-    for (size_t i = 0; i < statement.size(); ++i) {
-        if (statement[i] != u'\'') {
-            out += statement[i];
-            continue;
-        }
-        ++i;
-        while (i < statement.size()) {
-            if (statement[i] == u'\'') {
-                if (i + 1 < statement.size() && statement[i + 1] == u'\'') {
-                    i += 2;
-                    continue;
-                }
-                break;
-            }
-            ++i;
-        }
-        out += u"'?'";
+    for (const platform::statement::Token& t : platform::statement::tokensOf(statement)) {
+        out += t.kind == platform::statement::TokenKind::Literal ? Text(u"'?'")
+                                                                 : statement.substr(t.begin, t.end - t.begin);
     }
     return out;
 }

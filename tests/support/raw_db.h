@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/database/database.h"
+#include "platform/database/lexer.h"
 #include "platform/types.h"
 #include "support/temp_folder.h"
 
@@ -118,14 +119,7 @@ inline void corruptTable(const fs::path& path, const std::string& table)
 // Doubles the single quotes of a text, as statements carry user text.
 inline platform::Text quoted(const platform::Text& text)
 {
-    platform::Text result = u"'";
-    for (const char16_t c : text) {
-        result += c;
-        if (c == u'\'') {
-            result += c;
-        }
-    }
-    return result + u"'";
+    return platform::statement::quotedLiteral(text);
 }
 
 } // namespace testing_support
