@@ -50,14 +50,12 @@ intptr_t recordingProc(Window* dialog, Message message, WParam first, LParam sec
         initDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN);
         return 0;
     case WM_MOUSEMOVE:
-        received.push_back({message, 0, 0, pointX(second), pointY(second)});
-        return 0;
     case WM_NOTIFY:
     case WM_HSCROLL:
-        received.push_back({message, static_cast<int>(first), 0, 0, 0});
+        recordMessage(received, message, first, second);
         return 0;
     case WM_COMMAND:
-        received.push_back({message, lowWord(first), highWord(first), 0, 0});
+        recordMessage(received, message, first, second);
         if (lowWord(first) == IDOK)
             endDialog(dialog, 7);
         return 0;
