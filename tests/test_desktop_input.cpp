@@ -47,24 +47,12 @@ int nestedOn = 0; // the command that opens the help menu over the dialog
 
 intptr_t recordingProc(Window* dialog, Message message, WParam first, LParam second)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        initDialog(dialog, initFlags);
-        return 0;
-    case WM_NOTIFY:
-    case WM_HSCROLL:
-        recordMessage(received, message, first, second);
-        return 0;
-    case WM_COMMAND:
-        recordMessage(received, message, first, second);
-        if (lowWord(first) == IDOK)
-            endDialog(dialog, 7);
-        else if (nestedOn != 0 && lowWord(first) == nestedOn && highWord(first) == BN_CLICKED)
-            dialogBox(136, dialog, recordingProc, 0);
-        return 0;
-    default:
-        return 0;
-    }
+    recordingDialog(received, kRecordCommands | kRecordNotices | kRecordScrolls, initFlags, dialog, message, first,
+                    second);
+    if (message == WM_COMMAND && lowWord(first) != IDOK && nestedOn != 0 && lowWord(first) == nestedOn &&
+        highWord(first) == BN_CLICKED)
+        dialogBox(136, dialog, recordingProc, 0);
+    return 0;
 }
 
 std::vector<Received> commands(int code = -1)

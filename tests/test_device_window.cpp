@@ -45,23 +45,8 @@ uint32_t boxFlags = MB_OK;
 
 intptr_t recordingProc(Window* dialog, Message message, WParam first, LParam second)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        initDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN);
-        return 0;
-    case WM_MOUSEMOVE:
-    case WM_NOTIFY:
-    case WM_HSCROLL:
-        recordMessage(received, message, first, second);
-        return 0;
-    case WM_COMMAND:
-        recordMessage(received, message, first, second);
-        if (lowWord(first) == IDOK)
-            endDialog(dialog, 7);
-        return 0;
-    default:
-        return 0;
-    }
+    return recordingDialog(received, kRecordCommands | kRecordNotices | kRecordScrolls | kRecordMoves,
+                           SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN, dialog, message, first, second);
 }
 
 intptr_t nestingProc(Window* dialog, Message message, WParam first, LParam second)

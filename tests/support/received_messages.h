@@ -2,7 +2,9 @@
 // of the messages it receives.
 #pragma once
 
+#include "platform/dialog.h"
 #include "platform/types.h"
+#include "platform/window.h"
 
 #include <vector>
 
@@ -43,6 +45,37 @@ inline void recordMessage(std::vector<Received>& received, platform::Message mes
     default:
         break;
     }
+}
+
+// The kinds of message a test's dialog records (recordingDialog).
+enum RecordedKinds : unsigned {
+    kRecordCommands = 1,
+    kRecordNotices = 2,
+    kRecordScrolls = 4,
+    kRecordMoves = 8,
+};
+
+// What the test dialogs' procedures share: WM_INITDIALOG sets the dialog
+// up with initFlags, the messages of the kinds asked for are recorded
+// (recordMessage), and OK ends the dialog with 7. Returns 0, as a dialog
+// procedure that handles nothing else.
+inline intptr_t recordingDialog(std::vector<Received>& received, unsigned kinds, uint32_t initFlags,
+                                platform::Window* dialog, platform::Message message, platform::WParam first,
+                                platform::LParam second)
+{
+    using namespace platform;
+    const bool wanted =
+        (message == WM_COMMAND && (kinds & kRecordCommands)) || (message == WM_NOTIFY && (kinds & kRecordNotices)) ||
+        (message == WM_HSCROLL && (kinds & kRecordScrolls)) || (message == WM_MOUSEMOVE && (kinds & kRecordMoves));
+    if (message == WM_INITDIALOG) {
+        initDialog(dialog, initFlags);
+    } else if (wanted) {
+        recordMessage(received, message, first, second);
+    }
+    if (message == WM_COMMAND && lowWord(first) == IDOK) {
+        endDialog(dialog, 7);
+    }
+    return 0;
 }
 
 } // namespace testing_support
