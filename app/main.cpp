@@ -1,6 +1,7 @@
 // app/main.cpp: the program users run: the screens in the Qt presenter, in
 // the program directory that the installation chooses.
 #include "app/main_menu.h"
+#include "data/schema.h"
 #include "installation/program_directory.h"
 #include "platform/qt/gui_main.h"
 
@@ -28,5 +29,5 @@ platform::Text programDirectory()
 
 int main(int argc, char** argv)
 {
-    return runGui(argc, argv, runProgram, programDirectory);
+    return runGui(argc, argv, runProgram, programDirectory, schema::kCatalogFileName);
 }

@@ -86,7 +86,7 @@ void runAction(MenuAction action)
         break;
     case MenuAction::Bookmarks:
         // An empty statement tells the result browser to list the bookmarks.
-        catalogConnection->queryBuffer[0] = 0;
+        putStatement(*catalogConnection, Text());
         openScreen(ids::result_browser::kTemplate, resultBrowserDialogProc);
         break;
     case MenuAction::Imprint:
@@ -121,7 +121,7 @@ Text catalogErrorText()
 
 intptr_t onInitDialog(Window* dialog)
 {
-    catalogConnection->queryBuffer = new Char[kQueryBufferChars]();
+    createQueryBuffer(*catalogConnection);
     initDialog(dialog, kMainMenuDialogFlags);
 
     mainMenu->rowFont = createScreenFont(14, 700, u"Tahoma");
@@ -167,8 +167,7 @@ intptr_t onDestroy()
     setInputPanelVisibility(false, false);
     releaseScreenFont(mainMenu->rowFont);
     releaseScreenFont(mainMenu->footerFont);
-    delete[] catalogConnection->queryBuffer;
-    catalogConnection->queryBuffer = nullptr;
+    releaseQueryBuffer(*catalogConnection);
     releaseScreenObjects();
     closeCatalog(*catalogConnection);
     releaseModuleObject(catalogConnection);

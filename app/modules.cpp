@@ -4,6 +4,8 @@
 // the order of the definitions below: the catalogue connection first, the
 // shared services last.
 #include "app/modules.h"
+#include "index/search_index.h"
+#include "resources/program_resources.h"
 
 CatalogConnection* catalogConnection = nullptr;
 HelpMenu* helpMenu = nullptr;
@@ -29,7 +31,12 @@ template <typename T> void create(T*& object)
 
 void createModuleObjects()
 {
+    // The templates and strings every screen is made from.
+    platform::installResources(resources::programResources());
     create(catalogConnection);
+    // Every statement on the catalogue passes the catalogue's rewriter: the
+    // exact comparison of the scrambled description, the search index.
+    search_index::installCatalogRewriter();
     create(helpMenu);
     create(bookmarksHelpPage);
     create(temperatureHelpPage);

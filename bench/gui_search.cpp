@@ -13,6 +13,7 @@
 #include "platform/dialog.h"
 #include "platform/host.h"
 #include "platform/input.h"
+#include "data/schema.h"
 #include "installation/program_directory.h"
 #include "platform/files.h"
 #include "platform/qt/gui_main.h"
@@ -113,5 +114,6 @@ int main(int argc, char** argv)
     // The folder of a catalogue that the benchmark made: the program runs
     // in place there, always.
     return runGui(argc, argv, runProgram,
-                  [] { return platform::pathToText(installation::executableDirectory()) + u"/"; });
+                  [] { return platform::pathToText(installation::executableDirectory()) + u"/"; },
+                  schema::kCatalogFileName);
 }

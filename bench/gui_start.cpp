@@ -6,6 +6,7 @@
 // The program directory is the one this executable lies in (as for the
 // real program), so the benchmark links it into the folder of a catalogue.
 #include "app/main_menu.h"
+#include "data/schema.h"
 #include "installation/program_directory.h"
 #include "platform/files.h"
 #include "platform/qt/gui_main.h"
@@ -53,5 +54,6 @@ int main(int argc, char** argv)
     // The folder of a catalogue that the benchmark made: the program runs
     // in place there, always.
     return runGui(argc, argv, runProgram,
-                  [] { return platform::pathToText(installation::executableDirectory()) + u"/"; });
+                  [] { return platform::pathToText(installation::executableDirectory()) + u"/"; },
+                  schema::kCatalogFileName);
 }

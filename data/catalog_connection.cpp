@@ -9,6 +9,7 @@
 // both and opens the connection on the file anew.
 #include "data/catalog_connection.h"
 
+#include "data/schema.h"
 #include "data/text_codec.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
@@ -43,11 +44,6 @@ platform::Recordset& theRecordset()
 // Whether openCatalog made the platform objects (closeCatalog reports it).
 bool created = false;
 
-// The table that makes a database the catalogue. A catalogue that lacks one
-// of the other four tables still opens; the queries on that table fail on
-// their own, and every other screen works.
-constexpr const char16_t kEntryTableName[] = u"vinalis";
-
 // Opens the shared recordset with the dynamic cursor and optimistic lock of
 // the three query operations; a failed open leaves it closed.
 bool openQuery(const Text& statement)
@@ -76,19 +72,34 @@ bool openCatalog(CatalogConnection& catalog)
     Text path = platform::moduleFileName();
     const size_t slash = path.rfind(u'/');
     path.resize(slash == Text::npos ? 0 : slash + 1);
-    path += platform::fromUtf8(platform::kCatalogFileName);
+    path += platform::fromUtf8(schema::kCatalogFileName);
 
     if (theConnection().open(path) != DbResult::Ok) {
         return false;
     }
-    // Only the entry table makes a catalogue; a table that another program's
-    // lock keeps from being looked up counts as there: a busy catalogue is no
+    // Only the entry table makes a catalogue (one that lacks one of the other
+    // four tables still opens; the queries on that table fail on their own,
+    // and every other screen works). A table that another program's lock
+    // keeps from being looked up counts as there: a busy catalogue is no
     // missing one.
-    if (theConnection().lacksTable(kEntryTableName)) {
+    if (theConnection().lacksTable(schema::kEntryTable)) {
         theConnection().close();
         return false;
     }
     return true;
+}
+
+void createQueryBuffer(CatalogConnection& catalog)
+{
+    if (catalog.queryBuffer == nullptr) {
+        catalog.queryBuffer = new Char[kQueryBufferChars]();
+    }
+}
+
+void releaseQueryBuffer(CatalogConnection& catalog)
+{
+    delete[] catalog.queryBuffer;
+    catalog.queryBuffer = nullptr;
 }
 
 Text queryText(const CatalogConnection& catalog)

@@ -5,13 +5,17 @@
 // statement in queryBuffer (executeStatement takes its own text).
 #pragma once
 
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/window.h"
 
 #include <cstddef>
 
 constexpr int kQueryBufferChars = 5000;
 
+// The program's side of the catalogue connection: the query buffer. The
+// data-access layer's connection and the one recordset that it serves live
+// at module level in data/catalog_connection.cpp, reached through the
+// operations below, so that they outlive every screen.
 struct CatalogConnection {
     // The statement that the next query operation runs; allocated by the main
     // menu when it starts (kQueryBufferChars wide characters) and freed when
@@ -33,6 +37,12 @@ extern CatalogConnection* catalogConnection; // made and released by app/modules
 bool openCatalog(CatalogConnection& catalog);
 // Closes and releases the connection and recordset; false when there was none.
 bool closeCatalog(CatalogConnection& catalog);
+
+// Allocates queryBuffer, empty, as the main menu does when it starts (a
+// buffer that is there already stays). releaseQueryBuffer frees it again and
+// leaves it null.
+void createQueryBuffer(CatalogConnection& catalog);
+void releaseQueryBuffer(CatalogConnection& catalog);
 
 // Writes statement into queryBuffer when it fits in limit characters
 // (terminator included; at most the buffer's size) and returns true. A longer

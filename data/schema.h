@@ -17,6 +17,11 @@ namespace schema {
 
 using platform::Char;
 
+// --- the file -------------------------------------------------------------------
+
+// The catalogue's file name in the program directory: the one place for it.
+inline constexpr char kCatalogFileName[] = "vinalis2008.cdb";
+
 // --- tables -------------------------------------------------------------------
 
 inline constexpr Char kEntryTable[] = u"vinalis";

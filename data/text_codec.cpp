@@ -2,6 +2,8 @@
 // single quotes and decimal numbers, on 16-bit text.
 #include "data/text_codec.h"
 
+#include "platform/database/lexer.h"
+
 #include "vinalis_settings.h"
 
 #include <cstdint>
@@ -85,11 +87,8 @@ void unscrambleText(Text& text)
 // grows by one character per quote, so no caller needs to reserve room.
 void doubleQuotes(Text& text)
 {
-    size_t i = text.find(u'\'');
-    while (i != Text::npos) {
-        text.insert(i, 1, u'\'');
-        i = text.find(u'\'', i + 2);
-    }
+    const Text quoted = platform::statement::quotedLiteral(text);
+    text = quoted.substr(1, quoted.size() - 2);
 }
 
 Text withDoubledQuotes(Text text)

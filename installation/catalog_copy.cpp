@@ -12,7 +12,7 @@
 #include "data/schema.h"
 #include "data/text_codec.h"
 #include "installation/program_directory.h"
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/files.h"
 
 #include <QCryptographicHash>
@@ -356,7 +356,7 @@ bool lockCopy(platform::Connection& guard, const fs::path& copy, std::string& er
 void updateCatalog(const fs::path& installed, const fs::path& folder, const std::function<void()>& beforeReplace,
                    std::ostream& report)
 {
-    const fs::path copy = folder / platform::kCatalogFileName;
+    const fs::path copy = folder / schema::kCatalogFileName;
     std::optional<Stamp> current = identity(installed);
     if (!current)
         return; // nothing installed: the user's copy, if any, goes on serving
@@ -378,7 +378,7 @@ void updateCatalog(const fs::path& installed, const fs::path& folder, const std:
         return;
     }
 
-    TemporaryFile fresh(folder, platform::kCatalogFileName);
+    TemporaryFile fresh(folder, schema::kCatalogFileName);
     bool ok = fresh.valid();
     if (!ok)
         reason = folder.string() + ": " + systemError();

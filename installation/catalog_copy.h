@@ -10,7 +10,7 @@
 
 namespace installation {
 
-// Brings folder's copy of the catalogue (platform::kCatalogFileName) up to
+// Brings folder's copy of the catalogue (schema::kCatalogFileName) up to
 // date with the installed file: copies it on the first start, and when the
 // installed file is another catalogue than the stamp records, replaces the
 // copy by a new copy that holds the old copy's bookmarks. Every failure

@@ -5,6 +5,8 @@
 
 #include "installation/catalog_copy.h"
 
+#include "data/schema.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -84,7 +86,7 @@ void removeStaleTemporaries(const fs::path& folder, std::ostream& report)
     std::vector<fs::path> stale;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (isOwnTemporary(name, platform::kCatalogFileName) || isOwnTemporary(name, kCatalogStampName) ||
+        if (isOwnTemporary(name, schema::kCatalogFileName) || isOwnTemporary(name, kCatalogStampName) ||
             name == std::string(kGuideFolderName) + ".tmp-link")
             stale.push_back(it->path());
     }
@@ -130,7 +132,7 @@ ProgramDirectory chooseProgramDirectory(const ProgramDirectoryRequest& request, 
 {
     const auto writable = request.writable ? request.writable : defaultWritable;
     const fs::path installed = request.installedDirectory;
-    const fs::path catalog = installed / platform::kCatalogFileName;
+    const fs::path catalog = installed / schema::kCatalogFileName;
     std::error_code error;
     // A portable folder runs in place, whatever its catalogue's mode: its
     // bookmarks are those of its own catalogue, always.

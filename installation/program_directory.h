@@ -29,7 +29,7 @@
 namespace installation {
 
 // The guide's folder in a program directory (the catalogue's file name is
-// platform::kCatalogFileName).
+// schema::kCatalogFileName).
 inline constexpr char kGuideFolderName[] = "ratgeber";
 // Beside the user's copy: which installed catalogue it came from.
 inline constexpr char kCatalogStampName[] = "vinalis2008.cdb.stamp";

@@ -8,7 +8,7 @@
 // as a window does that the screen exposes.
 #include "platform/dialog.h"
 
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/host.h"
 #include "platform/resources.h"
 #include "platform/surface.h"
@@ -30,6 +30,8 @@ void installHost(Host* host, const Text& programDirectory)
     PlatformState& s = state();
     s.host = host;
     s.programDirectory = programDirectory;
+    // The data-access layer's long statements and lock waits go to the host.
+    installWaitHandlers({busyTick, waitForLock});
     if (s.programDirectory.empty() || s.programDirectory.back() != u'/')
         s.programDirectory += u'/';
 }

@@ -17,9 +17,6 @@
 
 namespace platform {
 
-// The catalogue's file name in the program directory: the one place for it.
-inline constexpr char kCatalogFileName[] = "vinalis2008.cdb";
-
 // pathToText decodes the UTF-8 in a name and keeps every byte that is not
 // part of well-formed UTF-8 as a lone low surrogate U+DC80 to U+DCFF (one per
 // byte); textToPath encodes the text as UTF-8 and turns those surrogates back

@@ -104,8 +104,8 @@ uint64_t nextTimerDue();
 // a timer's next due time is its due time plus its period.
 void runDueTimers(uint64_t now);
 
-// Called by the data-access layer every few thousand steps of a running
-// statement, on the thread that runs it; passes on to the host's busyTick(),
+// Called by the data-access layer (installWaitHandlers, done by installHost)
+// every few thousand steps of a running statement, on the thread that runs it; passes on to the host's busyTick(),
 // which decides how often it acts and does nothing off the user-interface
 // thread. Without a host nothing happens.
 void busyTick();

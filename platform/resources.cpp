@@ -1,5 +1,6 @@
-// platform/resources.cpp: the mapping of dialog units to pixels and the
-// sizes of the bitmaps among the resources.
+// platform/resources.cpp: the program's installed templates and strings,
+// the mapping of dialog units to pixels and the sizes of the bitmaps among
+// the resources.
 #include "platform/resources.h"
 
 #include "platform/qt_support.h"
@@ -16,7 +17,42 @@ namespace {
 constexpr double kBaseHorizontal = 1.5;
 constexpr double kBaseVertical = 1.625;
 constexpr int kBasePoints = 8;
+
+ProgramResources installed;
 } // namespace
+
+void installResources(const ProgramResources& resources)
+{
+    installed = resources;
+}
+
+const DialogTemplate* findTemplate(int templateId)
+{
+    const auto end = installed.templates.end();
+    const auto found = std::lower_bound(installed.templates.begin(), end, templateId,
+                                        [](const DialogTemplate& t, int id) { return t.id < id; });
+    return found != end && found->id == templateId ? &*found : nullptr;
+}
+
+std::span<const DialogTemplate> allTemplates()
+{
+    return installed.templates;
+}
+
+bool loadString(int stringId, Text& text)
+{
+    const auto end = installed.strings.end();
+    const auto found = std::lower_bound(installed.strings.begin(), end, stringId,
+                                        [](const StringResource& e, int id) { return e.id < id; });
+    if (found == end || found->id != stringId) {
+        // Like the platform's own call, a missing string leaves an empty text
+        // behind rather than the previous content.
+        text.clear();
+        return false;
+    }
+    text = found->text;
+    return true;
+}
 
 Rect UnitScale::toPixels(const Rect& units) const
 {

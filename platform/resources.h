@@ -46,6 +46,23 @@ struct DialogTemplate {
     std::span<const ControlTemplate> controls;
 };
 
+// One text of a string table.
+struct StringResource {
+    int id;
+    const char16_t* text;
+};
+
+// The program's own resources: its dialog templates and its string table,
+// each in ascending id order. The program installs them once at its start
+// (the module objects' creation, and the tests' main function, install
+// resources/program_resources.h's); until then there are none. The
+// platform keeps the spans, so the tables must live as long as the process.
+struct ProgramResources {
+    std::span<const DialogTemplate> templates;
+    std::span<const StringResource> strings;
+};
+void installResources(const ProgramResources& resources);
+
 // The template with that id, or null.
 const DialogTemplate* findTemplate(int templateId);
 // Every template, in id order.

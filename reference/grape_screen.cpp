@@ -11,6 +11,7 @@
 #include "data/catalog_connection.h"
 #include "data/schema.h"
 #include "data/shared_services.h"
+#include "data/statements.h"
 #include "data/text_codec.h"
 #include "reference/text_rows.h"
 #include "resources/ids.h"
@@ -24,11 +25,6 @@ namespace {
 
 // The chosen name is read with at most this many characters.
 constexpr size_t kNameChars = 99;
-
-constexpr char16_t kRedQuery[] = u"SELECT Rebsorte from Rebsorten WHERE Farbe = 1 ORDER BY ID_Rebsorte";
-constexpr char16_t kWhiteQuery[] = u"SELECT Rebsorte from Rebsorten WHERE Farbe = 2 ORDER BY ID_Rebsorte";
-constexpr char16_t kDescriptionQueryHead[] = u"SELECT [Text] from Rebsorten WHERE [Rebsorte] LIKE '";
-constexpr char16_t kDescriptionQueryTail[] = u"*' ";
 
 // The introduction: an essay set as a printed column of about 40
 // characters, so the breaks fall inside sentences and one word is split.
@@ -82,7 +78,7 @@ constexpr const char16_t* kIntroduction[] = {
 };
 static_assert(std::size(kIntroduction) == 46, "the introduction has 46 lines");
 
-void fillList(Window* dialog, int listId, const char16_t* query)
+void fillList(Window* dialog, int listId, const Text& query)
 {
     // A failed query leaves the list empty; nothing is reported.
     if (catalogConnection && putStatement(*catalogConnection, query))
@@ -97,8 +93,8 @@ intptr_t onInitDialog(Window* dialog)
 
     addTextRows(dialog, kIntroductionList, kIntroduction);
 
-    fillList(dialog, kRedList, kRedQuery);
-    fillList(dialog, kWhiteList, kWhiteQuery);
+    fillList(dialog, kRedList, sql::grapeNames(schema::kGrapeRed));
+    fillList(dialog, kWhiteList, sql::grapeNames(schema::kGrapeWhite));
     return 0;
 }
 
@@ -161,9 +157,7 @@ intptr_t onDestroy()
 // quote and leave a different, valid statement.
 Text grapeDescriptionStatement(const Text& name)
 {
-    Text statement = kDescriptionQueryHead;
-    statement += withDoubledQuotes(name);
-    statement += kDescriptionQueryTail;
+    const Text statement = sql::grapeDescription(withDoubledQuotes(name));
     if (statement.size() > static_cast<size_t>(kGrapeStatementChars))
         return Text();
     return statement;

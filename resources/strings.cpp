@@ -9,6 +9,7 @@
 // empty line. The scroll's text drawing relies on that rule, not on either
 // form alone. Temperatures are written "7'C", with an apostrophe standing for
 // the degree sign, as the scroll shows them.
+#include "resources/program_resources.h"
 #include "platform/resources.h"
 
 #include <algorithm>
@@ -16,13 +17,8 @@
 namespace platform {
 namespace {
 
-struct StringEntry {
-    int id;
-    const char16_t* text;
-};
-
 // In ascending id order, German (Germany).
-constexpr StringEntry kStrings[] = {
+constexpr StringResource kStrings[] = {
     {1, u"Tippen Sie auf die\n\reinzelnen Bereiche des\n\rThermometers und Ihnen\n\rwerden die entsprechenden\n\rWeine "
         u"angezeigt.\n\rSie können auch einen\n\rWein aus der Liste\n\runterhalb auswählen."},
     {3, u"Kühlschranktemperatur\n7'C-10'C\nFino Sherry, Tokaji Aszù,\n Trockener Weißwein,\n Champagner\n3'C-7'C\nSüße "
@@ -59,19 +55,9 @@ static_assert(inIdOrder(), "the string table must stay in ascending id order");
 
 } // namespace
 
-bool loadString(int stringId, Text& text)
-{
-    const auto* end = std::end(kStrings);
-    const auto* found =
-        std::lower_bound(std::begin(kStrings), end, stringId, [](const StringEntry& e, int id) { return e.id < id; });
-    if (found == end || found->id != stringId) {
-        // Like the platform's own call, a missing string leaves an empty text
-        // behind rather than the previous content.
-        text.clear();
-        return false;
-    }
-    text = found->text;
-    return true;
-}
-
 } // namespace platform
+
+std::span<const platform::StringResource> resources::programStrings()
+{
+    return platform::kStrings;
+}

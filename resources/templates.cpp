@@ -10,6 +10,7 @@
 // Texts are German as the user sees them. Blank texts that a screen fills at
 // run time are given as null; texts that are empty in the template itself
 // are given as u"".
+#include "resources/program_resources.h"
 #include "platform/resources.h"
 #include "resources/ids.h"
 
@@ -235,17 +236,14 @@ static_assert(inIdOrder(), "the template table must stay in ascending id order")
 
 } // namespace
 
-const DialogTemplate* findTemplate(int templateId)
-{
-    const auto* end = std::end(kTemplates);
-    const auto* found = std::lower_bound(std::begin(kTemplates), end, templateId,
-                                         [](const DialogTemplate& t, int id) { return t.id < id; });
-    return found != end && found->id == templateId ? found : nullptr;
-}
-
-std::span<const DialogTemplate> allTemplates()
-{
-    return kTemplates;
-}
-
 } // namespace platform
+
+std::span<const platform::DialogTemplate> resources::programTemplates()
+{
+    return platform::kTemplates;
+}
+
+platform::ProgramResources resources::programResources()
+{
+    return {programTemplates(), programStrings()};
+}

@@ -10,6 +10,7 @@
 #include "results/bookmarks.h"
 
 #include "data/schema.h"
+#include "data/statements.h"
 #include "data/text_codec.h"
 #include "platform/dialog.h"
 #include "resources/ids.h"
@@ -132,7 +133,7 @@ bool deleteBookmark(CatalogConnection& catalog, const Text& entryId, DbCause* ca
         }
         return false;
     }
-    return run(catalog, u"DELETE FROM Lesezeichen WHERE id_vinalis = " + entryId, cause);
+    return run(catalog, sql::deleteBookmark(entryId), cause);
 }
 
 // How a write of the bookmark page ended. Restart: another file has taken
@@ -260,7 +261,7 @@ void listBookmarks(Window* tree)
 {
     clearResultTree(tree);
     setBookmarkRoot(treeInsertItem(tree, nullptr, kBookmarkRootText, 0));
-    putStatement(*catalogConnection, u"SELECT * from Lesezeichen");
+    putStatement(*catalogConnection, sql::allBookmarks());
     DbCause cause = DbCause::None;
     bool partial = false;
     if (!fillBookmarkTree(*catalogConnection, tree, cause, partial)) {
@@ -344,12 +345,11 @@ bool loadBookmarkState(DbCause& cause)
         }
     };
     Text description;
-    check(fetchValue(catalog, u"select Beschreibung from Lesezeichen where id_vinalis = " + id, kReadBackChars,
-                     description));
+    check(fetchValue(catalog, sql::bookmarkDescription(id), kReadBackChars, description));
     Text note;
-    check(fetchValue(catalog, u"select Notiz from Lesezeichen where id_vinalis = " + id, kReadBackChars, note));
+    check(fetchValue(catalog, sql::bookmarkNote(id), kReadBackChars, note));
     Text found;
-    check(fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + id, kIdChars, found));
+    check(fetchValue(catalog, sql::bookmarkEntryId(id), kIdChars, found));
     if (cause != DbCause::None) {
         clearBookmarkPage();
         notLoadedCause = cause;
@@ -395,7 +395,7 @@ bool writeBookmark(CatalogConnection& catalog, const Text& entryId, Text descrip
         return false;
     }
     Text found;
-    bool ok = fetchValue(catalog, u"select id_vinalis from Lesezeichen where id_vinalis = " + entryId, kIdChars, found);
+    bool ok = fetchValue(catalog, sql::bookmarkEntryId(entryId), kIdChars, found);
     if (!ok) {
         why = lastCatalogCause();
     }
@@ -405,10 +405,7 @@ bool writeBookmark(CatalogConnection& catalog, const Text& entryId, Text descrip
     if (ok) {
         doubleQuotes(description);
         doubleQuotes(note);
-        ok = run(catalog,
-                 u"INSERT INTO Lesezeichen (id_vinalis, Beschreibung, Notiz) VALUES ('" + entryId + u"', '" +
-                     description + u"', '" + note + u"')",
-                 &why);
+        ok = run(catalog, sql::insertBookmark(entryId, description, note), &why);
     }
     if (ok) {
         ok = run(catalog, u"COMMIT", &why);

@@ -9,6 +9,7 @@
 #include "results/result_browser.h"
 
 #include "data/shared_services.h"
+#include "data/statements.h"
 #include "data/text_codec.h"
 #include "platform/input.h"
 #include "resources/ids.h"
@@ -352,7 +353,7 @@ void showEntry(intptr_t entryId)
         }
     };
 
-    putStatement(catalog, u"select * from vinalis where ID = " + id);
+    putStatement(catalog, sql::entryRow(id));
     Window* infoView = control(kInfoView);
     Window* vintageView = control(kVintageView);
     setWindowText(infoView, u"");
@@ -363,13 +364,12 @@ void showEntry(intptr_t entryId)
     // code comes from the catalogue; its quotes are doubled so that it
     // stays one literal of the statement, whatever it holds.
     Text country;
-    check(fetchValue(catalog, u"select Land from vinalis where ID = " + id, 100, country));
-    check(fetchValue(catalog, u"select Bezeichnung from Land where Land = '" + withDoubledQuotes(country) + u"'", 100,
-                     country));
+    check(fetchValue(catalog, sql::entryCountry(id), 100, country));
+    check(fetchValue(catalog, sql::countryName(withDoubledQuotes(country)), 100, country));
     Text region;
-    check(fetchValue(catalog, u"select REGIO_LANG from vinalis where ID = " + id, 100, region));
+    check(fetchValue(catalog, sql::entryRegion(id), 100, region));
     Text headword;
-    check(fetchValue(catalog, u"select STICHWORT from vinalis where ID = " + id, 100, headword));
+    check(fetchValue(catalog, sql::entryKeyword(id), 100, headword));
     setWindowText(control(kHeading), read ? country + u": " + region : Text());
 
     resultBrowser->headwordText = headword;

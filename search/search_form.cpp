@@ -10,7 +10,9 @@
 #include "search/search_form.h"
 
 #include "data/catalog_connection.h"
+#include "data/schema.h"
 #include "data/shared_services.h"
+#include "data/statements.h"
 #include "data/text_codec.h"
 #include "platform/input.h"
 #include "platform/surface.h"
@@ -25,7 +27,7 @@ using namespace ids::search_form;
 
 namespace {
 
-constexpr int kHighestQualityClass = 4;
+constexpr int kHighestQualityClass = schema::kQualityClassCount;
 constexpr std::array<const char16_t*, kHighestQualityClass + 1> kQualityLabels = {
     u"egal", u"einfach (*)", u"überdurchschnittlich (**)", u"bekannt (***)", u"erstklassig (****)",
 };
@@ -96,7 +98,7 @@ intptr_t onInitDialog(Window* dialog)
     Window* countries = dialogItem(dialog, kCountryCombo);
     listResetContent(countries);
     listAddString(countries, u" ");
-    putStatement(*catalogConnection, u"SELECT Bezeichnung from Land ORDER by Bezeichnung");
+    putStatement(*catalogConnection, sql::countryNames());
     fillListFromQuery(*catalogConnection, countries);
 
     refreshRegionList(true);
@@ -207,17 +209,12 @@ void refreshRegionList(bool allRegions)
     const Text country = listItemText(countries, listCurrentSelection(countries)).substr(0, kRegionCountryChars - 1);
 
     if (allRegions) {
-        putStatement(*catalogConnection, u"SELECT Region.REGIO_LANG FROM Region ORDER BY Region.ID_REGION");
+        putStatement(*catalogConnection, sql::allRegionNames());
     } else {
         std::array<Char, kCountryCodeChars> code{};
-        if (putStatement(*catalogConnection,
-                         u"select Land from Land where Bezeichnung = '" + withDoubledQuotes(country) + u"'",
-                         kStatementCopyChars))
+        if (putStatement(*catalogConnection, sql::countryCodeForForm(withDoubledQuotes(country)), kStatementCopyChars))
             fetchFirstValue(*catalogConnection, code.data(), kCountryCodeChars);
-        putStatement(*catalogConnection,
-                     u"select Regio_Lang from Region where Land = '" + withDoubledQuotes(code.data()) +
-                         u"' order by Regio_Lang",
-                     kStatementCopyChars);
+        putStatement(*catalogConnection, sql::regionNamesOf(withDoubledQuotes(code.data())), kStatementCopyChars);
     }
 
     Window* regions = dialogItem(dialog, kRegionCombo);

@@ -15,6 +15,8 @@
 // breaks the statement nor changes what it does.
 #include "search/search_query.h"
 
+#include "data/schema.h"
+#include "data/statements.h"
 #include "data/text_codec.h"
 #include "platform/text.h"
 #include "resources/ids.h"
@@ -41,16 +43,16 @@ struct GroupBox {
     const char16_t* column;
 };
 constexpr std::array<GroupBox, 4> kColourOrder = {{
-    {kRedBox, &SearchSettings::red, u"Rot"},
-    {kWhiteBox, &SearchSettings::white, u"Weiss"},
-    {kRoseBox, &SearchSettings::rose, u"Rose"},
-    {kBrownBox, &SearchSettings::brown, u"Braun"},
+    {kRedBox, &SearchSettings::red, schema::kEntryRed},
+    {kWhiteBox, &SearchSettings::white, schema::kEntryWhite},
+    {kRoseBox, &SearchSettings::rose, schema::kEntryRose},
+    {kBrownBox, &SearchSettings::brown, schema::kEntryBrown},
 }};
 constexpr std::array<GroupBox, 4> kTasteOrder = {{
-    {kDryBox, &SearchSettings::dry, u"Trocken"},
-    {kMediumSweetBox, &SearchSettings::mediumSweet, u"Lieblich"},
-    {kSweetBox, &SearchSettings::sweet, u"Suess"},
-    {kSparklingBox, &SearchSettings::sparkling, u"Schaeumend"},
+    {kDryBox, &SearchSettings::dry, schema::kEntryDry},
+    {kMediumSweetBox, &SearchSettings::mediumSweet, schema::kEntryMediumSweet},
+    {kSweetBox, &SearchSettings::sweet, schema::kEntrySweet},
+    {kSparklingBox, &SearchSettings::sparkling, schema::kEntrySparkling},
 }};
 
 Text cut(const Text& text, size_t capacity)
@@ -102,10 +104,10 @@ Text termClause(const SearchSettings& settings, const Text& term)
     scrambleText(scrambled);
     scrambled = withDoubledQuotes(scrambled);
 
-    Text clause = u"((Stichwort_Klein LIKE '*" + plain + u"*')";
+    Text clause = u"((" + Text(schema::kEntryKeywordLower) + u" LIKE '*" + plain + u"*')";
     if (settings.fullText) {
-        clause += u" OR ([Text_Klein] like '*" + scrambled + u"*')";
-        clause += u" OR ([Regio_Lang] like '*" + plain + u"*')";
+        clause += u" OR ([" + Text(schema::kEntryTextLower) + u"] like '*" + scrambled + u"*')";
+        clause += u" OR ([" + Text(schema::kEntryRegion) + u"] like '*" + plain + u"*')";
     }
     clause += u")) ";
     return clause;
@@ -113,20 +115,21 @@ Text termClause(const SearchSettings& settings, const Text& term)
 
 Text qualityCondition(int qualityClass, bool outstanding)
 {
-    const Text marked = decimalText(qualityClass + 4);
+    const Text lower = schema::kEntryQuality1;
+    const Text upper = schema::kEntryQuality2;
+    const Text marked = decimalText(qualityClass + schema::kQualityMarkOffset);
     if (outstanding)
-        return u"((Qualitaet1 <= " + marked + u") AND (Qualitaet2 >= " + marked + u"))";
+        return u"((" + lower + u" <= " + marked + u") AND (" + upper + u" >= " + marked + u"))";
     const Text plain = decimalText(qualityClass);
-    return u"( (((Qualitaet1 = " + plain + u") OR (Qualitaet2 = " + plain + u")) OR ((Qualitaet1 = " + marked +
-           u") OR (Qualitaet2 = " + marked + u"))))";
+    return u"( (((" + lower + u" = " + plain + u") OR (" + upper + u" = " + plain + u")) OR ((" + lower + u" = " +
+           marked + u") OR (" + upper + u" = " + marked + u"))))";
 }
 
 // The statement that turns a country's name into its code: the name cut as
 // the form reads it, its single quotes doubled.
 Text countryLookupStatement(const Text& countryName)
 {
-    return u"SELECT Land FROM Land WHERE Bezeichnung = '" + withDoubledQuotes(cut(countryName, kCountryLookupChars)) +
-           u"'";
+    return sql::countryCodeForSearch(withDoubledQuotes(cut(countryName, kCountryLookupChars)));
 }
 
 } // namespace
@@ -168,10 +171,11 @@ Text searchStatement(const SearchSettings& settings, const Text& countryCode)
     auto append = [&](const Text& clause) { statement += u" " + joiner + u" " + clause; };
 
     // 1. Head and country.
+    const Text head = u"SELECT * FROM " + Text(schema::kEntryTable) + u" WHERE (";
     if (!namesChoice(settings.country)) {
-        statement = u"SELECT * FROM vinalis WHERE (";
+        statement = head;
     } else {
-        statement = u"SELECT * FROM vinalis WHERE ((Land = '" + withDoubledQuotes(countryCode) + u"')";
+        statement = head + u"(" + schema::kEntryCountry + u" = '" + withDoubledQuotes(countryCode) + u"')";
         joiner = u"AND";
     }
 
@@ -188,7 +192,8 @@ Text searchStatement(const SearchSettings& settings, const Text& countryCode)
 
     // 5. Region condition.
     if (namesChoice(settings.region)) {
-        append(u"(Regio_Lang LIKE '*" + withDoubledQuotes(cut(settings.region, kWorkTextChars)) + u"*')");
+        append(u"(" + Text(schema::kEntryRegion) + u" LIKE '*" +
+               withDoubledQuotes(cut(settings.region, kWorkTextChars)) + u"*')");
         joiner = u"AND";
     }
 
@@ -207,7 +212,8 @@ Text searchStatement(const SearchSettings& settings, const Text& countryCode)
     }
 
     // 8. Tail.
-    statement += joiner == u"AND (" ? u" ORDER by STICHWORT" : u") ORDER by STICHWORT";
+    const Text order = u" ORDER by " + Text(schema::kEntryKeyword);
+    statement += joiner == u"AND (" ? order : u")" + order;
     return statement;
 }
 

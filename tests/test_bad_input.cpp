@@ -16,6 +16,7 @@
 #include "platform/script/scenario.h"
 #include "platform/types.h"
 #include "support/catalog_fixture.h"
+#include "support/raw_db.h"
 #include "support/scenario_support.h"
 
 #include <sqlite3.h>
@@ -110,18 +111,14 @@ int play(const fs::path& programDir, const std::string& scenario, std::string& t
 std::vector<std::pair<Text, Text>> storedBookmarks(const fs::path& path)
 {
     std::vector<std::pair<Text, Text>> rows;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT Beschreibung, Notiz FROM Lesezeichen ORDER BY Nr", -1, &stmt, nullptr);
-    auto text = [&](int i) {
-        const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt, i));
-        return p ? Text(p, sqlite3_column_bytes16(stmt, i) / 2) : Text(u"<null>");
-    };
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+    testing_support::RawDb db(path, testing_support::RawOpen::ReadOnly);
+    db.eachRow("SELECT Beschreibung, Notiz FROM Lesezeichen ORDER BY Nr", [&](sqlite3_stmt* stmt) {
+        auto text = [&](int i) {
+            const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt, i));
+            return p ? Text(p, sqlite3_column_bytes16(stmt, i) / 2) : Text(u"<null>");
+        };
         rows.emplace_back(text(0), text(1));
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    });
     return rows;
 }
 

@@ -9,6 +9,7 @@
 // whole version the loop wrote (description and note of the same step):
 // none lost, none doubled, none half-written.
 #include "support/catalog_fixture.h"
+#include "support/raw_db.h"
 
 #include <sqlite3.h>
 
@@ -58,22 +59,21 @@ std::string column(sqlite3_stmt* stmt, int i)
 std::vector<Row> bookmarks(const fs::path& path, std::string& integrity)
 {
     std::vector<Row> rows;
-    sqlite3* db = nullptr;
     integrity = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    // Written to as well: a journal left behind by a killed run is rolled back.
+    testing_support::RawDb db(path, testing_support::RawOpen::Existing);
+    if (!db.isOpen()) {
         return rows;
     }
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
-        integrity = column(stmt, 0);
-    sqlite3_finalize(stmt);
-    sqlite3_prepare_v2(db, "SELECT id_vinalis, Beschreibung, Notiz FROM Lesezeichen ORDER BY Nr", -1, &stmt, nullptr);
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+    bool first = true;
+    db.eachRow("PRAGMA integrity_check", [&](sqlite3_stmt* stmt) {
+        if (first)
+            integrity = column(stmt, 0);
+        first = false;
+    });
+    db.eachRow("SELECT id_vinalis, Beschreibung, Notiz FROM Lesezeichen ORDER BY Nr", [&](sqlite3_stmt* stmt) {
         rows.push_back({sqlite3_column_int64(stmt, 0), column(stmt, 1), column(stmt, 2)});
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    });
     return rows;
 }
 
@@ -83,10 +83,7 @@ void removeBookmarksExcept(const fs::path& path, const std::vector<Row>& keep)
     for (const Row& r : keep)
         sql += "," + std::to_string(r.entry);
     sql += ")";
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    testing_support::RawDb(path, testing_support::RawOpen::Existing).exec(sql);
 }
 
 // The loop: search the red wines, show the first, tick, save A, replace by

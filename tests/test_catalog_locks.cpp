@@ -8,7 +8,7 @@
 // could not read, that a busy catalogue still opens, and that a save follows
 // a file that another instance of the program replaced.
 #include "app/modules.h"
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/qt/device_window.h"
@@ -18,6 +18,7 @@
 #include "support/catalog_fixture.h"
 #include "support/lock_holder.h"
 #include "support/paint_counter.h"
+#include "support/raw_db.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -79,21 +80,15 @@ public:
 std::string bookmarkRows(const fs::path& catalog)
 {
     std::string rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT id_vinalis, Beschreibung, Notiz FROM Lesezeichen ORDER BY id_vinalis", -1,
-                               &stmt, nullptr) == SQLITE_OK)
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                for (int column = 0; column < 3; ++column) {
-                    const auto* text = sqlite3_column_text(stmt, column);
-                    rows += text ? reinterpret_cast<const char*>(text) : "NULL";
-                    rows += column < 2 ? ":" : ";";
-                }
-            }
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
+    testing_support::RawDb(catalog, testing_support::RawOpen::ReadOnly)
+        .eachRow("SELECT id_vinalis, Beschreibung, Notiz FROM Lesezeichen ORDER BY id_vinalis",
+                 [&](sqlite3_stmt* stmt) {
+                     for (int column = 0; column < 3; ++column) {
+                         const auto* text = sqlite3_column_text(stmt, column);
+                         rows += text ? reinterpret_cast<const char*>(text) : "NULL";
+                         rows += column < 2 ? ":" : ";";
+                     }
+                 });
     return rows;
 }
 

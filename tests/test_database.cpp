@@ -2,7 +2,8 @@
 // real database files, the catalogue dialect (the "*" LIKE, names, the german
 // collation), literals that keep their code units, cursors and their record
 // count, values, and telling a database fault from a refused statement.
-#include "platform/database.h"
+#include "platform/database/database.h"
+#include "platform/database/statement_hook.h"
 #include "support/raw_db.h"
 
 #include <gtest/gtest.h>
@@ -445,6 +446,41 @@ TEST_F(DatabaseTest, CountingNeverRunsAWritingStatementTwice)
     EXPECT_EQ(rs.recordCount(), -1);
     rs.close();
     EXPECT_EQ(column(u"SELECT count(*) FROM Werte"), std::vector<Text>{u"1"});
+}
+
+// The hook hands the rewriter the statement as given, before its literals
+// become parameters; what it returns is translated and run, its count
+// statement counts a static cursor, and without a rewriter the statement
+// runs as written.
+Text lastGiven;
+
+platform::RewrittenStatement testRewriter(sqlite3*, const Text& statement)
+{
+    lastGiven = statement;
+    if (statement == u"ZWEI") {
+        return {u"SELECT k FROM Werte WHERE s = 'zwei' OR k = 2", u"SELECT 41 + 1"};
+    }
+    return {statement, {}};
+}
+
+TEST_F(DatabaseTest, TheInstalledRewriterDecidesWhatRuns)
+{
+    {
+        RawDb db(file);
+        db.exec("INSERT INTO Werte (k, s) VALUES (1, 'eins'), (2, 'zwei')");
+    }
+    openConnection();
+    const platform::StatementRewriter before = platform::installedStatementRewriter();
+    platform::installStatementRewriter(testRewriter);
+    Recordset rs;
+    EXPECT_EQ(rs.open(&connection, u"ZWEI", CursorType::Static, LockType::ReadOnly), DbResult::Ok);
+    EXPECT_EQ(rs.value(0).integer, 2);
+    EXPECT_EQ(rs.recordCount(), 42); // the rewriter's count statement
+    EXPECT_EQ(column(u"SELECT s FROM Werte WHERE s = 'it''s' OR k = 1"), std::vector<Text>{u"eins"});
+    EXPECT_EQ(lastGiven, u"SELECT s FROM Werte WHERE s = 'it''s' OR k = 1"); // literals still in it
+    platform::installStatementRewriter(nullptr);
+    EXPECT_EQ(run(u"ZWEI"), DbResult::Refused);
+    platform::installStatementRewriter(before);
 }
 
 TEST_F(DatabaseTest, ValuesComeAsTextIntegerOrNull)

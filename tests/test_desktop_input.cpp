@@ -12,6 +12,7 @@
 #include "platform/qt/zoom_frame.h"
 #include "platform/resources.h"
 #include "support/catalog_fixture.h"
+#include "support/received_messages.h"
 #include "support/scenario_support.h"
 #include "support/window_steps.h"
 
@@ -40,38 +41,18 @@ namespace {
 using namespace platform;
 using namespace testing_support;
 
-struct Received {
-    Message message;
-    int id; // WM_COMMAND: the control; WM_HSCROLL: the scroll code
-    int code; // WM_COMMAND: the notification
-};
-
 std::vector<Received> received;
 uint32_t initFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN;
 int nestedOn = 0; // the command that opens the help menu over the dialog
 
-intptr_t recordingProc(Window* dialog, Message message, WParam first, LParam)
+intptr_t recordingProc(Window* dialog, Message message, WParam first, LParam second)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        initDialog(dialog, initFlags);
-        return 0;
-    case WM_NOTIFY:
-        received.push_back({message, 0, 0});
-        return 0;
-    case WM_HSCROLL:
-        received.push_back({message, lowWord(first), 0});
-        return 0;
-    case WM_COMMAND:
-        received.push_back({message, lowWord(first), highWord(first)});
-        if (lowWord(first) == IDOK)
-            endDialog(dialog, 7);
-        else if (nestedOn != 0 && lowWord(first) == nestedOn && highWord(first) == BN_CLICKED)
-            dialogBox(136, dialog, recordingProc, 0);
-        return 0;
-    default:
-        return 0;
-    }
+    recordingDialog(received, kRecordCommands | kRecordNotices | kRecordScrolls, initFlags, dialog, message, first,
+                    second);
+    if (message == WM_COMMAND && lowWord(first) != IDOK && nestedOn != 0 && lowWord(first) == nestedOn &&
+        highWord(first) == BN_CLICKED)
+        dialogBox(136, dialog, recordingProc, 0);
+    return 0;
 }
 
 std::vector<Received> commands(int code = -1)

@@ -45,25 +45,8 @@ uint32_t boxFlags = MB_OK;
 
 intptr_t recordingProc(Window* dialog, Message message, WParam first, LParam second)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        initDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN);
-        return 0;
-    case WM_MOUSEMOVE:
-        received.push_back({message, 0, 0, pointX(second), pointY(second)});
-        return 0;
-    case WM_NOTIFY:
-    case WM_HSCROLL:
-        received.push_back({message, static_cast<int>(first), 0, 0, 0});
-        return 0;
-    case WM_COMMAND:
-        received.push_back({message, lowWord(first), highWord(first), 0, 0});
-        if (lowWord(first) == IDOK)
-            endDialog(dialog, 7);
-        return 0;
-    default:
-        return 0;
-    }
+    return recordingDialog(received, kRecordCommands | kRecordNotices | kRecordScrolls | kRecordMoves,
+                           SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN, dialog, message, first, second);
 }
 
 intptr_t nestingProc(Window* dialog, Message message, WParam first, LParam second)

@@ -11,7 +11,7 @@
 // file moved between its first write and its COMMIT runs in this process,
 // where a trigger can move the file at that very moment.
 #include "app/modules.h"
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/dialog.h"
 #include "platform/input.h"
 #include "results/bookmarks.h"

@@ -15,6 +15,7 @@
 // scenario saves (then SQLite's integrity check must pass on it).
 #include "platform/dialog.h"
 #include "support/catalog_fixture.h"
+#include "support/raw_db.h"
 #include "support/scenario_support.h"
 
 #include <sqlite3.h>
@@ -73,30 +74,22 @@ void runSql(const fs::path& path, const std::string& sql)
 std::vector<std::string> entryColumns(const fs::path& path)
 {
     std::vector<std::string> names;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA table_info(vinalis)", -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
+    RawDb(path, RawOpen::ReadOnly).eachRow("PRAGMA table_info(vinalis)", [&](sqlite3_stmt* stmt) {
         names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    });
     return names;
 }
 
 // The answer of PRAGMA integrity_check ("ok" for a sound file).
 std::string integrityCheck(const fs::path& path)
 {
-    sqlite3* db = nullptr;
     std::string answer = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
-            sqlite3_step(stmt) == SQLITE_ROW)
+    bool first = true;
+    RawDb(path, RawOpen::ReadOnly).eachRow("PRAGMA integrity_check", [&](sqlite3_stmt* stmt) {
+        if (first)
             answer = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
+        first = false;
+    });
     return answer;
 }
 

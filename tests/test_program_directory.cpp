@@ -5,7 +5,7 @@
 // is. An installation is never run in place, however writable it is: the
 // tests run as root as often as not.
 #include "app/modules.h"
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/files.h"
 #include "installation/program_directory.h"
 #include "platform/script/scenario.h"

@@ -7,7 +7,7 @@
 // parameters: statements that differ in such a number still find their own
 // rows, numbers elsewhere keep their meaning, and a kept statement neither
 // outlives its connection nor holds a lock.
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "support/raw_db.h"
 
 #include <gtest/gtest.h>
@@ -192,11 +192,7 @@ TEST_F(StatementReuseTest, AKeptStatementHoldsNoLock)
                   DbResult::Ok);
         ASSERT_FALSE(rs.isEof()); // the statement stands on a row, inside a read transaction
     }
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((dir / "a.cdb").c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE Werte SET n = 0; COMMIT", nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close_v2(other);
+    RawDb(dir / "a.cdb", RawOpen::Existing).exec("BEGIN EXCLUSIVE; UPDATE Werte SET n = 0; COMMIT");
     EXPECT_EQ(firstColumn(connection, u"SELECT n FROM Werte WHERE k = 4"), std::vector<std::string>{"0"});
 }
 

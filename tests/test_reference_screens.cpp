@@ -13,6 +13,7 @@
 #include "reference/help_pages.h"
 #include "reference/imprint_screen.h"
 #include "support/catalog_fixture.h"
+#include "support/raw_db.h"
 #include "support/scenario_support.h"
 
 #include <QFontMetrics>
@@ -372,21 +373,11 @@ TEST(GrapeDescriptionStatement, DoublesQuotesAndRefusesWhatDoesNotFit)
 // catalogue stores it.
 void addVariety(const fs::path& catalog, int id, const Text& name, int colour, const Text& description)
 {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(catalog.c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* insert = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO Rebsorten (ID_Rebsorte, Rebsorte, Farbe, Text) VALUES (?, ?, ?, ?)",
-                                 -1, &insert, nullptr),
-              SQLITE_OK);
     Text stored = description;
     scrambleText(stored);
-    sqlite3_bind_int(insert, 1, id);
-    sqlite3_bind_text16(insert, 2, name.data(), static_cast<int>(name.size() * 2), SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert, 3, colour);
-    sqlite3_bind_text16(insert, 4, stored.data(), static_cast<int>(stored.size() * 2), SQLITE_TRANSIENT);
-    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE) << sqlite3_errmsg(db);
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
+    testing_support::RawDb(catalog, testing_support::RawOpen::Existing)
+        .run("INSERT INTO Rebsorten (ID_Rebsorte, Rebsorte, Farbe, Text) VALUES (?, ?, ?, ?)",
+             {int64_t{id}, name, int64_t{colour}, stored});
 }
 
 TEST(GrapeScreenLookup, NamesWithQuotesAndLongNamesShowTheirDescriptions)

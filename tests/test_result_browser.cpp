@@ -131,29 +131,21 @@ std::string columnText(sqlite3_stmt* stmt, int column)
 std::string bookmarkTableLine(const fs::path& catalogFile)
 {
     nlohmann::json rows = nlohmann::json::array();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(catalogFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT id_vinalis, typeof(id_vinalis), Beschreibung, Notiz FROM Lesezeichen "
-                               "ORDER BY Nr",
-                               -1, &stmt, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                nlohmann::json row = nlohmann::json::array();
-                row.push_back(sqlite3_column_int64(stmt, 0));
-                row.push_back(columnText(stmt, 1));
-                for (int column : {2, 3})
-                    row.push_back(sqlite3_column_type(stmt, column) == SQLITE_NULL
-                                      ? nlohmann::json(nullptr)
-                                      : nlohmann::json(columnText(stmt, column)));
-                rows.push_back(row);
-            }
-        } else {
-            rows = "unreadable";
-        }
-        sqlite3_finalize(stmt);
+    RawDb db(catalogFile, RawOpen::ReadOnly);
+    if (db.isOpen() &&
+        !db.eachRow("SELECT id_vinalis, typeof(id_vinalis), Beschreibung, Notiz FROM Lesezeichen ORDER BY Nr",
+                    [&](sqlite3_stmt* stmt) {
+                        nlohmann::json row = nlohmann::json::array();
+                        row.push_back(sqlite3_column_int64(stmt, 0));
+                        row.push_back(columnText(stmt, 1));
+                        for (int column : {2, 3})
+                            row.push_back(sqlite3_column_type(stmt, column) == SQLITE_NULL
+                                              ? nlohmann::json(nullptr)
+                                              : nlohmann::json(columnText(stmt, column)));
+                        rows.push_back(row);
+                    })) {
+        rows = "unreadable";
     }
-    sqlite3_close(db);
     return nlohmann::json{{"after", "Lesezeichen"}, {"rows", rows}}.dump() + "\n";
 }
 

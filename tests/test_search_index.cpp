@@ -9,8 +9,8 @@
 // first 80 rows).
 #include "app/modules.h"
 #include "data/text_codec.h"
-#include "platform/database.h"
-#include "platform/search_index.h"
+#include "platform/database/database.h"
+#include "index/search_index.h"
 #include "platform/text.h"
 #include "search/search_query.h"
 #include "support/catalog_fixture.h"
@@ -163,7 +163,7 @@ TEST_F(SearchIndex, GivesThePlainStatementsHitsAndOrder)
             s.red = s.dry = setting.colours;
             s.qualityClass = setting.quality;
             const Text statement = searchStatement(s, setting.countryAndRegion ? country : Text(u"\n"));
-            const search_index::Rewritten rewritten = search_index::rewriteStatement(indexed_.handle(), statement);
+            const platform::RewrittenStatement rewritten = search_index::rewriteStatement(indexed_.handle(), statement);
             indexed += rewritten.countStatement.empty() ? 0 : 1;
             const Hits plain = search(plain_, statement);
             const Hits viaIndex = search(indexed_, statement);
@@ -359,6 +359,51 @@ TEST(ExactDescription, ComparesCodeUnitForCodeUnit)
         Hits hits = search(connection, Text(u"SELECT ID FROM vinalis WHERE ") + c.where + u" ORDER BY ID", true);
         EXPECT_EQ(hits.ids, c.ids) << show(c.where);
     }
+}
+
+// Only a comparison whose column and pattern are whole operands is made
+// exact: "Text_Klein LIKE 'a' || '*'" compares with the pattern 'a*' (|| binds
+// tighter than LIKE), so it counts the same rows on the scrambled column as
+// on a clear column with the same texts, and so does a column that is only
+// part of its operand.
+TEST(ExactDescription, OnlyWholeOperandsAreCompared)
+{
+    const fs::path folder = uniqueDirectory("exact-operands");
+    ASSERT_TRUE(
+        runSql(folder / "c.cdb",
+               "PRAGMA encoding = 'UTF-16le'; CREATE TABLE vinalis (ID INTEGER PRIMARY KEY, Text_Klein TEXT, "
+               "Name TEXT); INSERT INTO vinalis VALUES (1, 'abc', 'abc'), (2, 'ABC', 'ABC'), (3, 'xyz', 'xyz');"));
+    Connection connection;
+    ASSERT_EQ(connection.open(pathText(folder / "c.cdb")), DbResult::Ok);
+    struct Case {
+        const char16_t* where; // with C for the column
+        std::vector<int32_t> ids; // the same on both columns
+    };
+    const Case cases[] = {
+        {u"C LIKE 'a' || '*'", {1, 2}},
+        {u"C LIKE 'a' || '*' AND ID > 0", {1, 2}},
+        {u"(C LIKE '*' || 'b' || '*')", {1, 2}},
+        {u"'' || C LIKE 'a*'", {1, 2}},
+        {u"C LIKE 'a' || '*' OR C LIKE 'x' || '*'", {1, 2, 3}},
+        {u"NOT C LIKE 'a' || '*'", {3}},
+    };
+    for (const Case& c : cases) {
+        for (const char16_t* column : {u"Text_Klein", u"Name"}) {
+            Text where = c.where;
+            where.replace(where.find(u'C'), 1, column);
+            if (const size_t second = where.find(u" C "); second != Text::npos) {
+                where.replace(second + 1, 1, column);
+            }
+            const Hits hits = search(connection, u"SELECT ID FROM vinalis WHERE " + where + u" ORDER BY ID", true);
+            EXPECT_EQ(hits.ids, c.ids) << show(where);
+        }
+    }
+    // A whole operand is still compared exactly: only the clear column
+    // ignores case.
+    EXPECT_EQ(search(connection, u"SELECT ID FROM vinalis WHERE Text_Klein LIKE 'a*' ORDER BY ID", true).ids,
+              std::vector<int32_t>{1});
+    EXPECT_EQ(search(connection, u"SELECT ID FROM vinalis WHERE (Text_Klein LIKE 'a*') ORDER BY ID", true).ids,
+              std::vector<int32_t>{1});
 }
 
 // The index's query finds every text that holds the run: trigrams only

@@ -7,7 +7,8 @@
 // hold apostrophes and the table of nasty typed terms also run the
 // statements on the catalogue.
 #include "data/text_codec.h"
-#include "platform/database.h"
+#include "platform/database/database.h"
+#include "platform/database/lexer.h"
 #include "platform/text.h"
 #include "search/search_query.h"
 #include "support/search_fixture.h"
@@ -93,26 +94,14 @@ Text scrambled(const Text& clear)
 Text skeleton(const Text& statement)
 {
     Text out;
-    for (size_t i = 0; i < statement.size(); ++i) {
-        if (statement[i] != u'\'') {
-            out += statement[i];
-            continue;
+    for (const platform::statement::Token& t : platform::statement::tokensOf(statement)) {
+        if (t.kind != platform::statement::TokenKind::Literal) {
+            out += statement.substr(t.begin, t.end - t.begin);
+        } else if (!t.closed) {
+            return out + u"<open>";
+        } else {
+            out += u"?";
         }
-        size_t j = i + 1;
-        for (;;) {
-            if (j >= statement.size())
-                return out + u"<open>";
-            if (statement[j] == u'\'') {
-                if (j + 1 < statement.size() && statement[j + 1] == u'\'') {
-                    j += 2;
-                    continue;
-                }
-                break;
-            }
-            ++j;
-        }
-        out += u"?";
-        i = j;
     }
     return out;
 }

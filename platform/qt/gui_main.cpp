@@ -126,7 +126,8 @@ QIcon windowIcon()
 
 } // namespace
 
-int runGui(int argc, char** argv, int (*entryFunction)(), platform::Text (*programDirectory)())
+int runGui(int argc, char** argv, int (*entryFunction)(), platform::Text (*programDirectory)(),
+           const char* catalogFileName)
 {
     // The whole command line is read before the application connects to a
     // display: --help, --version and a usage error answer without one.
@@ -186,7 +187,7 @@ int runGui(int argc, char** argv, int (*entryFunction)(), platform::Text (*progr
     // The context menu's last entry tells the version, the licences and
     // which catalogue keeps the bookmarks.
     platform::addAboutEntry(*frame.zoomMenu(), frame,
-                            QString::fromStdU16String(directory + platform::fromUtf8(platform::kCatalogFileName)));
+                            QString::fromStdU16String(directory + platform::fromUtf8(catalogFileName)));
     // On a phone the screen fills the phone's; on a desktop the frame is a
     // window of its own, as large as the zoom and the screen allow.
     const QScreen* screen = frame.screen();

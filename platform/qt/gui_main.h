@@ -8,8 +8,11 @@
 // QT_SCALE_FACTOR is set, then 1; less when the screen is too small; the
 // user changes it from the frame's context menu). Installs the host with the
 // program directory that programDirectory returns (called once the command
-// line is known to start the program; it ends in "/"), shows the frame and
+// line is known to start the program; it ends in "/"); the About box names
+// the file catalogFileName in that directory as the one that keeps the
+// bookmarks. Shows the frame and
 // calls entryFunction, which runs the main menu's modal dialog and returns
 // when it has ended. Returns the entry function's result, the process's exit
 // code.
-int runGui(int argc, char** argv, int (*entryFunction)(), platform::Text (*programDirectory)());
+int runGui(int argc, char** argv, int (*entryFunction)(), platform::Text (*programDirectory)(),
+           const char* catalogFileName);

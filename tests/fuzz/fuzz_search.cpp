@@ -10,7 +10,9 @@
 // (fuzz-search.cdb in the current folder, which tools/fuzz.sh builds from
 // tests/catalogs/tiny) without a fault: the engine may only refuse the
 // statement of a form with nothing chosen.
-#include "platform/database.h"
+#include "index/search_index.h"
+#include "platform/database/database.h"
+#include "platform/database/lexer.h"
 #include "search/search_query.h"
 
 #include <cstdint>
@@ -28,23 +30,9 @@ using platform::Text;
 Text skeleton(const Text& statement)
 {
     Text out;
-    for (size_t i = 0; i < statement.size(); ++i) {
-        if (statement[i] != u'\'') {
-            out += statement[i];
-            continue;
-        }
-        ++i;
-        while (i < statement.size()) {
-            if (statement[i] == u'\'') {
-                if (i + 1 < statement.size() && statement[i + 1] == u'\'') {
-                    i += 2;
-                    continue;
-                }
-                break;
-            }
-            ++i;
-        }
-        out += u"'?'";
+    for (const platform::statement::Token& t : platform::statement::tokensOf(statement)) {
+        out += t.kind == platform::statement::TokenKind::Literal ? Text(u"'?'")
+                                                                 : statement.substr(t.begin, t.end - t.begin);
     }
     return out;
 }
@@ -52,6 +40,7 @@ Text skeleton(const Text& statement)
 platform::Connection* catalog()
 {
     static platform::Connection* connection = [] {
+        search_index::installCatalogRewriter(); // the statements as the program runs them
         auto* c = new platform::Connection;
         const std::string path = std::filesystem::absolute("fuzz-search.cdb").string();
         if (c->open(platform::fromUtf8(path)) != platform::DbResult::Ok) {

@@ -11,7 +11,8 @@
 // limit, no attached databases, a step budget), so that a statement the
 // fuzzer writes cannot fill the disk or run forever; the fuzzer runs in a
 // folder of its own.
-#include "platform/database.h"
+#include "platform/database/database.h"
+#include "platform/database/lexer.h"
 
 #include <sqlite3.h>
 
@@ -126,14 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A transaction the statement left open would hold the file; end it.
     sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 
-    Text quoted = u"SELECT '";
-    for (const Char c : literal) {
-        quoted += c;
-        if (c == u'\'') {
-            quoted += u'\'';
-        }
-    }
-    quoted += u"'";
+    const Text quoted = u"SELECT " + platform::statement::quotedLiteral(literal);
     stepBudget = 1000;
     platform::Recordset echo;
     if (echo.open(&db, quoted, platform::CursorType::Static, platform::LockType::ReadOnly) != platform::DbResult::Ok ||

@@ -6,7 +6,8 @@
 // registered, so that columns may be declared COLLATE german.
 #pragma once
 
-#include "platform/database.h"
+#include "platform/database/database.h"
+#include "platform/database/lexer.h"
 #include "platform/types.h"
 #include "support/temp_folder.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -24,23 +26,57 @@ namespace testing_support {
 // A statement parameter: null, an integer or a 16-bit text.
 using Param = std::variant<std::nullptr_t, int64_t, platform::Text>;
 
-// A database file made and filled with the plain SQLite API.
+// How a RawDb opens its file: Create makes it when it is missing (UTF-16le,
+// as the builder makes catalogues); Existing opens a file that is there for
+// reading and writing; ReadOnly only reads, changes nothing on the
+// connection and reports no failure of its own (isOpen() tells).
+enum class RawOpen { Create, Existing, ReadOnly };
+
+// A database file made, filled or read with the plain SQLite API.
 class RawDb {
 public:
-    explicit RawDb(const fs::path& path)
+    explicit RawDb(const fs::path& path, RawOpen how = RawOpen::Create)
     {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << "cannot create " << path;
+        const int flags = how == RawOpen::Create     ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                          : how == RawOpen::Existing ? SQLITE_OPEN_READWRITE
+                                                     : SQLITE_OPEN_READONLY;
+        if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            if (how != RawOpen::ReadOnly) {
+                ADD_FAILURE() << "cannot open " << path;
+            }
             return;
         }
-        exec("PRAGMA encoding = \"UTF-16le\"");
-        EXPECT_EQ(platform::registerCatalogDialect(db_), SQLITE_OK);
+        if (how == RawOpen::Create) {
+            exec("PRAGMA encoding = \"UTF-16le\"");
+        }
+        if (how != RawOpen::ReadOnly) {
+            EXPECT_EQ(platform::registerCatalogDialect(db_), SQLITE_OK);
+        }
     }
     ~RawDb() { sqlite3_close_v2(db_); }
     RawDb(const RawDb&) = delete;
     RawDb& operator=(const RawDb&) = delete;
 
     sqlite3* handle() const { return db_; }
+    bool isOpen() const { return db_ != nullptr; }
+
+    // Calls row with the statement standing on each row of sql in turn.
+    // False when sql cannot be prepared (or the file is not open).
+    bool eachRow(const std::string& sql, const std::function<void(sqlite3_stmt*)>& row)
+    {
+        sqlite3_stmt* stmt = nullptr;
+        if (db_ == nullptr || sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return false;
+        }
+        while (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW) {
+            row(stmt);
+        }
+        sqlite3_finalize(stmt);
+        return true;
+    }
 
     void exec(const std::string& sql)
     {
@@ -118,14 +154,7 @@ inline void corruptTable(const fs::path& path, const std::string& table)
 // Doubles the single quotes of a text, as statements carry user text.
 inline platform::Text quoted(const platform::Text& text)
 {
-    platform::Text result = u"'";
-    for (const char16_t c : text) {
-        result += c;
-        if (c == u'\'') {
-            result += c;
-        }
-    }
-    return result + u"'";
+    return platform::statement::quotedLiteral(text);
 }
 
 } // namespace testing_support

@@ -6,12 +6,14 @@
 // in client-area pixels (x y width height), mapped from dialog units as the
 // dialogs map them, a picture taking its bitmap's size.
 #include "platform/resources.h"
+#include "resources/program_resources.h"
 
 #include <cstdio>
 
 int main()
 {
     using namespace platform;
+    installResources(resources::programResources());
     static const char* const classes[] = {"Dialog",  "Static",   "Button",     "CheckBox",  "Edit", "ComboBox",
                                           "ListBox", "TreeView", "TabControl", "ScrollBar", "Shell"};
     for (const DialogTemplate& tpl : allTemplates()) {

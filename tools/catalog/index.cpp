@@ -9,8 +9,8 @@
 #include "index.h"
 
 #include "data/schema.h"
-#include "platform/database.h"
-#include "platform/search_index.h"
+#include "platform/database/database.h"
+#include "index/search_index.h"
 #include "platform/text.h"
 
 #include <sqlite3.h>
@@ -20,7 +20,7 @@
 
 namespace catalog {
 
-namespace si = platform::search_index;
+namespace si = search_index;
 
 namespace {
 
@@ -93,9 +93,10 @@ bool writeIndex(sqlite3* db, std::string& error)
     }
     std::string columns;
     std::string declared;
-    for (const char* column : si::kOrderColumns) {
+    for (const platform::Char* name : si::kOrderColumns) {
+        const std::string column = platform::toUtf8(name);
         columns += columns.empty() ? column : std::string(", ") + column;
-        declared += std::string(declared.empty() ? "" : ", ") + column + " " + typeOf(column);
+        declared += std::string(declared.empty() ? "" : ", ") + column + " " + typeOf(column.c_str());
     }
     const std::string order = si::kOrderTable;
     if (!run(db, "CREATE TABLE " + order + " (" + declared + ")", error) ||

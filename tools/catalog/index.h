@@ -1,5 +1,5 @@
 // tools/catalog/index.h: the catalogue's search index, written by the
-// builder once every entry is in (platform/search_index.h describes it).
+// builder once every entry is in (index/search_index.h describes it).
 #pragma once
 
 #include <string>

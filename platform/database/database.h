@@ -1,4 +1,4 @@
-// platform/database.h: the data-access layer over SQLite that stands in for
+// platform/database/database.h: the data-access layer over SQLite that stands in for
 // the handheld's database component: a connection and a recordset, opened
 // with SQL text in the catalogue's dialect.
 //
@@ -64,9 +64,24 @@ inline constexpr int kLockWaitMs = 2000;
 // many statements (showing an entry) waits at most once. Per thread.
 void beginUserAction();
 
+// What the layer calls while it waits, on the thread that runs the
+// statement: busyTick every few thousand steps of a long statement (so that
+// a host can repaint its animation), waitForLock for each short slice of the
+// wait for another program's lock (so that it can repaint its window).
+// Until they are installed a busy tick does nothing and a lock wait sleeps;
+// a null member stands for that default. The platform installs its host's
+// (platform::installHost).
+struct WaitHandlers {
+    void (*busyTick)() = nullptr;
+    void (*waitForLock)(uint32_t milliseconds) = nullptr;
+};
+void installWaitHandlers(WaitHandlers handlers);
+
 // Registers the catalogue dialect on a connection of the plain SQLite API:
-// the "german" collation (German dictionary order, case ignored) and the
-// LIKE with "*" as its only wildcard; the engine's NOCASE stays its own.
+// the "german" collation (German dictionary order, case ignored), the
+// LIKE with "*" as its only wildcard, and like_exact(pattern, text), the
+// same with every code unit compared as it is; the engine's NOCASE stays
+// its own.
 // Connection::open does this itself; the
 // catalogue builder and the tests call it on the connections with which they
 // create catalogue files, since a column declared COLLATE german can only be

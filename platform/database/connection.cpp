@@ -1,22 +1,21 @@
-// platform/database_connection.cpp: the data-access layer's connection over
+// platform/database/connection.cpp: the data-access layer's connection over
 // the SQLite C API: opening an existing catalogue file, the wait for a lock
 // that another connection holds, the busy ticks of a long statement, the
 // look-up of tables, the identity of the opened file, and the cache of
 // prepared statements that each open connection keeps for its recordsets.
 //
 // A Connection teaches the engine the catalogue's dialect
-// (database_dialect.cpp) and the search index's functions; its recordsets
-// (database_recordset.cpp) run the statements.
-#include "platform/database.h"
-#include "platform/database_internal.h"
+// (dialect.cpp); its recordsets
+// (recordset.cpp) run the statements.
+#include "platform/database/database.h"
+#include "platform/database/internal.h"
 #include "platform/files.h"
-#include "platform/host.h"
-#include "platform/search_index.h"
 #include "platform/text.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +24,7 @@
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -129,6 +129,16 @@ struct LockWait {
 };
 thread_local LockWait lockWait;
 
+// What the layer calls while it waits (installWaitHandlers): nothing for a
+// busy tick and a plain sleep for a lock until the platform installs its
+// host's.
+void sleepFor(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+std::atomic<void (*)()> busyTickCall{nullptr};
+std::atomic<void (*)(uint32_t)> lockWaitCall{sleepFor};
+
 // The engine's busy handler: waits in short slices while the action's wait
 // lasts, then gives up (SQLITE_BUSY) for this statement and every later one
 // of the action. The time is the real clock's, whatever the host's clock
@@ -143,7 +153,7 @@ int lockWaitHandler(void*, int)
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(budget - wait.waited).count();
     const auto start = std::chrono::steady_clock::now();
-    waitForLock(static_cast<uint32_t>(std::clamp<long long>(left, 1, kLockSliceMs)));
+    lockWaitCall.load(std::memory_order_acquire)(static_cast<uint32_t>(std::clamp<long long>(left, 1, kLockSliceMs)));
     wait.waited += std::chrono::steady_clock::now() - start;
     return 1;
 }
@@ -159,7 +169,7 @@ bool hasDatabaseHeader(const std::filesystem::path& file)
 }
 
 // How many steps of the engine's virtual machine a statement runs between two
-// busy ticks (platform::busyTick): often enough that a host can show the
+// busy ticks (WaitHandlers::busyTick): often enough that a host can show the
 // search animation's frames while a long search holds the user-interface
 // thread, rarely enough to cost nothing measurable. The host decides by its
 // clock whether a tick does anything.
@@ -178,7 +188,9 @@ long long steadyMilliseconds()
 // Ticks the host, and stops a timed statement that has run past its limit.
 int busyTickHandler(void*)
 {
-    busyTick();
+    if (void (*tick)() = busyTickCall.load(std::memory_order_acquire)) {
+        tick();
+    }
     return statementStart >= 0 && steadyMilliseconds() - statementStart > kStatementTimeLimitMs ? 1 : 0;
 }
 
@@ -202,6 +214,14 @@ void stopKeepingStatements(sqlite3* db)
     keptStatements().erase(found);
 }
 
+// The engine's temporary tables (the candidates of a search over an index,
+// a sort) stay in memory rather than in a temporary file. Returns an SQLite
+// result code.
+int keepTemporaryTablesInMemory(sqlite3* db)
+{
+    return sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 detail::StatementClock::StatementClock() : saved_(statementStart)
@@ -217,6 +237,12 @@ detail::StatementClock::~StatementClock()
 void beginUserAction()
 {
     lockWait = LockWait{};
+}
+
+void installWaitHandlers(WaitHandlers handlers)
+{
+    busyTickCall.store(handlers.busyTick, std::memory_order_release);
+    lockWaitCall.store(handlers.waitForLock != nullptr ? handlers.waitForLock : sleepFor, std::memory_order_release);
 }
 
 // --- Connection -----------------------------------------------------------------
@@ -258,7 +284,7 @@ DbResult Connection::open(const Text& path)
     }
     sqlite3_busy_handler(db, lockWaitHandler, nullptr);
     sqlite3_progress_handler(db, kBusyTickSteps, busyTickHandler, nullptr);
-    if (registerCatalogDialect(db) != SQLITE_OK || search_index::registerFunctions(db) != SQLITE_OK) {
+    if (registerCatalogDialect(db) != SQLITE_OK || keepTemporaryTablesInMemory(db) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return DbResult::Fault;
     }
