@@ -15,12 +15,18 @@
 
 #include "platform/host.h"
 
+#include <QPalette>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 namespace platform {
+
+// The device screen's palette: the handheld's light one under any desktop
+// theme. The window keeps it, and whatever embeds the window (the zoom
+// frame's scene, with the drop-down lists in it) gives it to its items.
+QPalette devicePalette();
 
 // A message box as the screen shows it.
 struct MessageBoxView {
@@ -113,6 +119,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -55,6 +55,10 @@ ZoomFrame::ZoomFrame(DeviceWindow& device, int zoom) : device_(device)
     auto* scene = new QGraphicsScene(this);
     scene->setSceneRect(-kBezel, -kBezel, kScreenWidth + 2 * kBezel, kScreenHeight + 2 * kBezel);
     scene->setBackgroundBrush(kBezelColour);
+    // Everything in the scene is the device's (the screen and its open
+    // drop-down lists): the handheld's light palette, whatever the theme.
+    // The frame itself and its menu follow the desktop.
+    scene->setPalette(devicePalette());
     setScene(scene);
     proxy_ = scene->addWidget(&device_);
     proxy_->setPos(0, 0);
@@ -136,7 +140,7 @@ void ZoomFrame::showFullScreenZoomed()
     fullScreen_ = true;
     scene()->setSceneRect(0, 0, kScreenWidth, kScreenHeight);
     scene()->setBackgroundBrush(Qt::black);
-    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setAlignment(Qt::AlignCenter);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QRect room = screen() ? screen()->geometry() : geometry();

@@ -56,8 +56,8 @@ public:
     // fits a screen of that size (at least 1; it may exceed 3).
     static int fullScreenZoom(QSize screen);
     // Shows the frame full screen, as on a phone: the device screen at the
-    // largest zoom that fits its screen, without the bezel, at the top and
-    // in the middle, dark beside and below it. The context menu offers no
+    // largest zoom that fits its screen, without the bezel, in the middle
+    // of the screen, black around it. The context menu offers no
     // zoom there; Strg+1 to Strg+3 still make the screen smaller.
     void showFullScreenZoomed();
     bool fullScreenZoomed() const { return fullScreen_; }
