@@ -275,7 +275,10 @@ TEST_F(DesktopInput, ArrowKeysAndTheWheelStepTheSliderAsItsArrowsDo)
         },
         [&] { key(Qt::Key_Right); },
         [&] { key(Qt::Key_Left); },
+        // The bar's page is one position: PageDown steps as the arrow does;
+        // End puts the thumb at the last position.
         [&] { QTest::keyClick(bar, Qt::Key_PageDown); },
+        [&] { QTest::keyClick(bar, Qt::Key_End); },
         [&] {
             // One notch down and one up, over the bar.
             QWheelEvent down(QPointF(5, 3), bar->mapToGlobal(QPointF(5, 3)), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -296,8 +299,9 @@ TEST_F(DesktopInput, ArrowKeysAndTheWheelStepTheSliderAsItsArrowsDo)
     for (const Received& r : received)
         if (r.message == WM_HSCROLL)
             codes.push_back(r.id);
-    EXPECT_EQ(codes, (std::vector<int>{SB_LINERIGHT, SB_ENDSCROLL, SB_LINELEFT, SB_ENDSCROLL, SB_PAGERIGHT,
-                                       SB_ENDSCROLL, SB_LINERIGHT, SB_ENDSCROLL, SB_LINELEFT, SB_ENDSCROLL}));
+    EXPECT_EQ(codes, (std::vector<int>{SB_LINERIGHT, SB_ENDSCROLL, SB_LINELEFT, SB_ENDSCROLL, SB_LINERIGHT,
+                                       SB_ENDSCROLL, SB_THUMBPOSITION, SB_ENDSCROLL, SB_LINERIGHT, SB_ENDSCROLL,
+                                       SB_LINELEFT, SB_ENDSCROLL}));
 }
 
 TEST_F(DesktopInput, WheelScrollsListsButLeavesClosedCombosAndTabsAlone)

@@ -9,7 +9,8 @@ BUILD_DIR="${BUILD_DIR:-$VINALIS_ROOT/build}"
 BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 
 # (xvfb, xdotool, x11-utils and x11-apps: the window tests drive the real program on
-# a private X display.)
+# a private X display; qt6-gtk-platformtheme and gnome-themes-extra: there
+# also under a dark desktop theme.)
 VINALIS_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
@@ -19,7 +20,7 @@ VINALIS_PACKAGES=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file qt6-translations-l10n
   lintian scdoc man-db
-  xvfb xdotool x11-utils x11-apps python3
+  xvfb xdotool x11-utils x11-apps python3 qt6-gtk-platformtheme gnome-themes-extra
 )
 
 # What tools/run.sh needs besides, to serve the screen over VNC when there

@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -32,7 +33,6 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QMouseEvent>
-#include <QScroller>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleOptionSlider>
@@ -115,13 +115,35 @@ void styleScrollBar(QScrollBar* bar)
 
 void scrollLikeAPhone(QAbstractScrollArea* area, bool chooseOnDrag)
 {
+    // The zoom frame, which receives the finger, scrolls what is marked so.
+    area->setProperty(kSwipeScrolls, true);
     QWidget* viewport = area->viewport();
-    QScroller::grabGesture(viewport, QScroller::TouchGesture);
-    if (chooseOnDrag)
+    auto* items = qobject_cast<QAbstractItemView*>(area);
+    if (chooseOnDrag || !items || !items->selectionModel())
         return;
     viewport->installEventFilter(new EventHook(viewport, [](QObject*, QEvent* event) {
         return event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
     }));
+    // Whatever else moves the highlight without the current row (a drag's
+    // release, a swipe's press), it goes back to the current row, which is
+    // the one the dialog was told of.
+    QItemSelectionModel* selection = items->selectionModel();
+    QObject::connect(selection, &QItemSelectionModel::selectionChanged, items, [items, selection] {
+        if (items->selectionMode() == QAbstractItemView::NoSelection)
+            return;
+        const QModelIndex current = selection->currentIndex();
+        const QModelIndexList selected = selection->selectedIndexes();
+        const bool apart =
+            current.isValid() ? !(selected.size() == 1 && selected.front() == current) : !selected.isEmpty();
+        if (!apart)
+            return;
+        const QSignalBlocker blocker(selection);
+        if (current.isValid())
+            selection->select(current, QItemSelectionModel::ClearAndSelect);
+        else
+            selection->clearSelection();
+        items->viewport()->update();
+    });
 }
 } // namespace views
 

@@ -265,7 +265,7 @@ void DeviceWindow::Impl::placeClient()
         if (view && view->widget->isVisibleTo(window)) {
             const QRect r = view->widget->geometry();
             const int panelTop = kClientHeight - kPanelHeight;
-            if (r.bottom() + 2 >= panelTop)
+            if (r.bottom() >= panelTop)
                 shift = std::max(0, std::min(r.bottom() + 3 - panelTop, r.top()));
         }
     }

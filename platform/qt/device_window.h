@@ -28,6 +28,11 @@ namespace platform {
 // frame's scene, with the drop-down lists in it) gives it to its items.
 QPalette devicePalette();
 
+// The property that marks the screen's lists, trees and text views (a
+// QAbstractScrollArea each) that a finger scrolls by swiping, as on a phone;
+// the zoom frame, which receives the finger's touch, does the scrolling.
+inline constexpr const char* kSwipeScrolls = "vinalisSwipeScrolls";
+
 // A message box as the screen shows it.
 struct MessageBoxView {
     Text caption;

@@ -19,6 +19,7 @@
 
 #include <QGraphicsView>
 
+class QAbstractScrollArea;
 class QActionGroup;
 class QGraphicsProxyWidget;
 class QMenu;
@@ -71,6 +72,10 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // A finger on a list, a tree or a text view of the screen swipes it, as
+    // on a phone; a touch that does not move is a tap there, and a touch
+    // anywhere else is the stylus, as Qt makes it one.
+    bool viewportEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -82,6 +87,14 @@ private:
     QActionGroup* zoomActions_ = nullptr;
     int zoom_ = 1;
     bool fullScreen_ = false;
+    // The swipe under way: the view it scrolls, where the finger came down
+    // (in device pixels), the view's position then, and whether the finger
+    // has moved far enough to be a swipe rather than a tap.
+    QAbstractScrollArea* swiped_ = nullptr;
+    QPointF swipeStart_;
+    QPointF swipeStartViewport_;
+    int swipeStartValue_ = 0;
+    bool swiping_ = false;
 };
 
 } // namespace platform

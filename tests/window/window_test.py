@@ -59,6 +59,7 @@ TIMEOUT = float(os.environ.get("VINALIS_WINDOW_TIMEOUT", "30"))
 # The screen has settled when it stayed the same this long: longer than the
 # 100 ms between two frames of the screens' animations.
 STABLE = 0.3
+DOUBLE_CLICK = 0.5  # longer than Qt's double-click interval
 
 # Fixed parts of the screen, in device pixels: x, y, width, height.
 PARTS = {
@@ -231,6 +232,7 @@ class Program:
         self.process = subprocess.Popen([os.path.join(directory, "vinalis")], cwd=directory, env=env,
                                         stdout=self.log, stderr=self.log)
         self.window = None
+        self.last_click = 0.0
         deadline = time.monotonic() + TIMEOUT
         while self.window is None:
             if self.process.poll() is not None:
@@ -399,6 +401,13 @@ class Program:
         self.x(["xdotool", "mousemove", str(point[0]), str(point[1])])
 
     def act(self, verb, words):
+        if verb in ("click", "dclick", "press", "rclick", "drag"):
+            # Two clicks of two steps are two single clicks, not a double
+            # click: the second comes after the double-click interval (Qt's
+            # 400 ms on X), as two taps of a user do.
+            pause = DOUBLE_CLICK - (time.monotonic() - self.last_click)
+            if pause > 0:
+                time.sleep(pause)
         if verb in ("click", "dclick", "press", "release", "rclick"):
             self.move(self.screen_point(self.point(words[0])))
             if verb == "click":
@@ -428,11 +437,13 @@ class Program:
             count = words[2] if len(words) > 2 else "1"
             self.x(["xdotool", "click", "--repeat", count, "--delay", "30", button])
             self.rest()
-        elif verb == "key":
+        if verb in MOUSE_VERBS:
+            self.last_click = time.monotonic()
+        if verb == "key":
             self.x(["xdotool", "key", "--delay", "40"] + words)
         elif verb == "type":
             self.x(["xdotool", "type", "--delay", "40", " ".join(words)])
-        elif verb == "wait":
+        elif verb == "wait" or verb in MOUSE_VERBS:
             pass
         else:
             raise Failure("unknown action %r" % verb)
