@@ -347,10 +347,12 @@ namespace {
 constexpr int kBandHeight = 14;
 constexpr int kFirstBandMiddle = 13;
 
+// The bands that lie whole on the picture (the thermometer's bulb below its
+// last mark is none).
 int bandCount(const View& view)
 {
-    const int height = view.widget->height();
-    return std::max(1, (height - kFirstBandMiddle) / kBandHeight + 1);
+    const int top = kFirstBandMiddle - kBandHeight / 2;
+    return std::max(1, (view.widget->height() - top) / kBandHeight);
 }
 
 } // namespace
@@ -382,9 +384,12 @@ bool DeviceWindow::Impl::stepBand(View& view, int key)
 
 void DeviceWindow::Impl::tapBand(View& view, int band)
 {
-    // As the stylus taps it: the point first, then the tap.
+    // As the stylus taps it: the point where it comes down and where it
+    // lifts (a screen may drop the first move after a choice elsewhere, as
+    // the serving temperature does after its list), then the tap.
     view.keyBand = band;
     const QPoint point(view.widget->width() / 2, kFirstBandMiddle + band * kBandHeight);
+    stylus(refFor(view), point);
     stylus(refFor(view), point);
     tapControl(view);
 }
