@@ -11,6 +11,7 @@
 #include "platform/qt_support.h"
 #include "platform/qt/zoom_frame.h"
 #include "platform/resources.h"
+#include "reference/temperature_screen.h"
 #include "support/catalog_fixture.h"
 #include "support/received_messages.h"
 #include "support/scenario_support.h"
@@ -256,7 +257,10 @@ TEST_F(DesktopInput, ArrowKeysAndTheWheelStepTheSliderAsItsArrowsDo)
         },
         [&] { key(Qt::Key_Right); },
         [&] { key(Qt::Key_Left); },
+        // The bar's page is one position: PageDown steps as the arrow does;
+        // End puts the thumb at the last position.
         [&] { QTest::keyClick(bar, Qt::Key_PageDown); },
+        [&] { QTest::keyClick(bar, Qt::Key_End); },
         [&] {
             // One notch down and one up, over the bar.
             QWheelEvent down(QPointF(5, 3), bar->mapToGlobal(QPointF(5, 3)), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -277,8 +281,9 @@ TEST_F(DesktopInput, ArrowKeysAndTheWheelStepTheSliderAsItsArrowsDo)
     for (const Received& r : received)
         if (r.message == WM_HSCROLL)
             codes.push_back(r.id);
-    EXPECT_EQ(codes, (std::vector<int>{SB_LINERIGHT, SB_ENDSCROLL, SB_LINELEFT, SB_ENDSCROLL, SB_PAGERIGHT,
-                                       SB_ENDSCROLL, SB_LINERIGHT, SB_ENDSCROLL, SB_LINELEFT, SB_ENDSCROLL}));
+    EXPECT_EQ(codes, (std::vector<int>{SB_LINERIGHT, SB_ENDSCROLL, SB_LINELEFT, SB_ENDSCROLL, SB_LINERIGHT,
+                                       SB_ENDSCROLL, SB_THUMBPOSITION, SB_ENDSCROLL, SB_LINERIGHT, SB_ENDSCROLL,
+                                       SB_LINELEFT, SB_ENDSCROLL}));
 }
 
 TEST_F(DesktopInput, WheelScrollsListsButLeavesClosedCombosAndTabsAlone)
@@ -501,6 +506,59 @@ TEST_F(DesktopInput, RealSearchFormTakesTypingWithoutThePanel)
 }
 
 // --- the zoom frame -------------------------------------------------------------
+
+TEST_F(DesktopInput, ArrowKeysTapTheThermometerBandByBandAlsoRightAfterAListChoice)
+{
+    const std::filesystem::path dir = makeProgramDirectory("desktop-input-thermometer", "tiny");
+    installHost(&host, fromUtf8(dir.string() + "/"));
+    std::vector<int> levels;
+    steps({
+        [&] { key(Qt::Key_Tab); },
+        [&] { key(Qt::Key_Tab); },
+        [&] { key(Qt::Key_Return); }, // the third row, "Die richtige Temperatur"
+        [&] {
+            ASSERT_EQ(topDialog()->templateId, 129);
+            // The thermometer, first in reading order, has the focus.
+            EXPECT_EQ(focusedId(&window), 1054);
+            key(Qt::Key_Down); // the top band
+        },
+        [&] {
+            levels.push_back(temperatureScreen->targetLevel);
+            key(Qt::Key_End); // the band of 4 degrees
+        },
+        [&] {
+            levels.push_back(temperatureScreen->targetLevel);
+            key(Qt::Key_Up);
+        },
+        [&] {
+            levels.push_back(temperatureScreen->targetLevel);
+            // A wine of the list ("Alltagsrotweine", 13 degrees), then the
+            // thermometer's top band at once: the screen drops the first
+            // stylus move after a list choice, and the band still counts.
+            key(Qt::Key_Tab);
+        },
+        [&] {
+            ASSERT_EQ(focusedId(&window), 1005);
+            key(Qt::Key_Down); // the empty entry
+        },
+        [&] { key(Qt::Key_Down); },
+        [&] {
+            levels.push_back(temperatureScreen->targetLevel);
+            key(Qt::Key_Tab, Qt::ShiftModifier);
+        },
+        [&] {
+            ASSERT_EQ(focusedId(&window), 1054);
+            key(Qt::Key_Home);
+        },
+        [&] {
+            levels.push_back(temperatureScreen->targetLevel);
+            key(Qt::Key_Escape);
+        },
+        [&] { key(Qt::Key_Escape); },
+    });
+    EXPECT_EQ(runProgram(), 0);
+    EXPECT_EQ(levels, (std::vector<int>{18, 4, 5, 13, 18}));
+}
 
 TEST_F(DesktopInput, ZoomFrameScalesTheScreenAndRoutesInput)
 {

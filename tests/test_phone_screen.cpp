@@ -1,8 +1,8 @@
 // tests/test_phone_screen.cpp: the program on a phone, headless: the frame
 // filling a phone's screen at the largest whole zoom without the bezel, and
 // the finger on a touch screen acting as the stylus (taps, and the moves
-// that the serving temperature's thermometer follows), through Qt's touch
-// events.
+// that the serving temperature's thermometer follows), and swiping lists and
+// trees as on a phone, through Qt's touch events.
 #include "platform/dialog.h"
 #include "platform/host.h"
 #include "platform/input.h"
@@ -15,10 +15,15 @@
 #include <QApplication>
 #include <QGraphicsView>
 #include <QPointingDevice>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -83,6 +88,18 @@ protected:
     void touchMove(QPoint device) { QTest::touchEvent(frame.viewport(), touch).move(0, viewportPoint(device)); }
     void touchRelease(QPoint device) { QTest::touchEvent(frame.viewport(), touch).release(0, viewportPoint(device)); }
 
+    // A finger swiping up a list or a tree, as on a phone: pressed, moved
+    // up in small steps, lifted, one step each of the window's turns.
+    std::vector<std::function<void()>> swipeUp(QPoint from, int distance)
+    {
+        std::vector<std::function<void()>> out;
+        out.push_back([=, this] { touchPress(from); });
+        for (int dy = 10; dy <= distance; dy += 10)
+            out.push_back([=, this] { touchMove(from - QPoint(0, dy)); });
+        out.push_back([=, this] { touchRelease(from - QPoint(0, distance)); });
+        return out;
+    }
+
     std::vector<Received> commands() const
     {
         std::vector<Received> out;
@@ -102,9 +119,9 @@ TEST_F(TouchScreen, FrameFillsTheScreenWithoutTheBezel)
     EXPECT_TRUE(frame.fullScreenZoomed());
     EXPECT_EQ(frame.zoom(), ZoomFrame::fullScreenZoom(room));
     EXPECT_EQ(frame.size(), room);
-    // The device's top left pixel is the viewport's top row, centred across.
+    // The device lies in the middle of the screen, across and down.
     const QPoint corner = viewportPoint(QPoint(0, 0));
-    EXPECT_EQ(corner.y(), 0);
+    EXPECT_EQ(corner.y(), (room.height() - frame.zoom() * kScreenHeight) / 2);
     EXPECT_EQ(corner.x(), (room.width() - frame.zoom() * kScreenWidth) / 2);
     // No zoom menu on a phone: the title bar belongs to the title.
     EXPECT_FALSE(frame.offersZoomAt(viewportPoint(QPoint(100, kTitleBarHeight / 2))));
@@ -158,6 +175,75 @@ TEST_F(TouchScreen, FingerMovesOnTheThermometerAreStylusMoves)
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].id, 1054);
     EXPECT_EQ(got[0].code, STN_CLICKED);
+}
+
+TEST_F(TouchScreen, SwipeScrollsAListAndChoosesNothing)
+{
+    QListWidget* list = nullptr;
+    Window* rows = nullptr;
+    std::vector<std::function<void()>> script{[&] {
+        rows = dialogItem(topDialog(), 1046);
+        for (int i = 0; i < 60; ++i)
+            listAddString(rows, u"Rebsorte " + fromUtf8(std::to_string(i)));
+    }};
+    script.push_back([&] {
+        list = widgetAt<QListWidget>(&window, rows->rect);
+        ASSERT_NE(list, nullptr);
+        list->doItemsLayout();
+        EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    });
+    // Up from the list's last rows (template 128's grape list lies at
+    // 3, 33, 233 x 86 in the client area).
+    for (auto& step : swipeUp(QPoint(100, kTitleBarHeight + 33 + 70), 60))
+        script.push_back(step);
+    script.push_back([&] {
+        EXPECT_GT(list->verticalScrollBar()->value(), 0);
+        EXPECT_EQ(rows->selected, -1);
+        EXPECT_TRUE(list->selectedItems().isEmpty());
+        QTimer::singleShot(0, &window, [this] { host.closeRequested(); });
+    });
+    steps(script);
+    dialogBox(128, nullptr, recordingProc, 0);
+    for (const Received& r : commands())
+        EXPECT_NE(r.id, 1046) << "the swipe chose a row";
+}
+
+TEST_F(TouchScreen, SwipeScrollsTheTreeAndLeavesItsChoice)
+{
+    QTreeWidget* shown = nullptr;
+    Window* tree = nullptr;
+    TreeItem* chosen = nullptr;
+    std::vector<std::function<void()>> script{[&] {
+        tree = dialogItem(topDialog(), 1001);
+        TreeItem* red = treeInsertItem(tree, nullptr, u"Rot", 0);
+        for (int i = 0; i < 40; ++i) {
+            TreeItem* wine = treeInsertItem(tree, red, u"Wein " + fromUtf8(std::to_string(i)), i);
+            if (i == 1)
+                chosen = wine;
+        }
+        treeExpand(red, Expand::Expand);
+        treeSelectItem(tree, chosen);
+    }};
+    script.push_back([&] {
+        shown = widgetAt<QTreeWidget>(&window, tree->rect);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->verticalScrollBar()->value(), 0);
+    });
+    // Up from the tree's last rows (template 109's tree lies at 3, 3,
+    // 230 x 88 in the client area).
+    for (auto& step : swipeUp(QPoint(100, kTitleBarHeight + 3 + 75), 60))
+        script.push_back(step);
+    script.push_back([&] {
+        EXPECT_GT(shown->verticalScrollBar()->value(), 0);
+        // The entry the dialog shows is the one highlighted, and the only one.
+        EXPECT_EQ(treeSelection(tree), chosen);
+        ASSERT_EQ(shown->selectedItems().size(), 1);
+        EXPECT_EQ(shown->selectedItems().front(), shown->currentItem());
+        EXPECT_EQ(shown->currentItem()->text(0), QStringLiteral("Wein 1"));
+        QTimer::singleShot(0, &window, [this] { host.closeRequested(); });
+    });
+    steps(script);
+    dialogBox(109, nullptr, recordingProc, 0);
 }
 
 } // namespace

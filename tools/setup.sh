@@ -29,7 +29,7 @@ VINALIS_TEST_PACKAGES=(
   chromium
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev debhelper file binutils lintian scdoc man-db
-  xvfb xdotool x11-utils x11-apps python3
+  xvfb xdotool x11-utils x11-apps python3 qt6-gtk-platformtheme gnome-themes-extra
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin x11vnc
 )
 VINALIS_PACKAGES=("${VINALIS_RUN_PACKAGES[@]}" "${VINALIS_TEST_PACKAGES[@]}")

@@ -8,9 +8,9 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 cd "$BUILD_DIR"
-# A test of the window that times its steps may miss one on a loaded
-# machine; it gets a second try, and a fault fails both.
-ctest --output-on-failure --repeat until-pass:2 --parallel "$(nproc)" "$@"
+# (The window tests wait for what they check, not for a time: they need no
+# second try on a loaded machine.)
+ctest --output-on-failure --parallel "$(nproc)" "$@"
 
 # Then the reliability runs of CI: the suite under AddressSanitizer with
 # UBSan, under ThreadSanitizer, and the fuzzers for a bounded time each

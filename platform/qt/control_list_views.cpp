@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -40,6 +41,19 @@ QWidget* createComboBox(Impl& impl, View&, const ControlRef& ref)
     // field.
     combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     styleScrollBar(combo->view()->verticalScrollBar());
+    // Escape on the open list closes the list and nothing else: it must not
+    // go on to the screen, where it would be the title bar's OK.
+    QAbstractItemView* list = combo->view();
+    list->installEventFilter(new EventHook(list, [combo](QObject*, QEvent* event) {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                combo->hidePopup();
+            return true;
+        }
+        return false;
+    }));
     QObject::connect(combo, &QComboBox::activated, combo, [&impl, ref](int index) {
         impl.post(ref, [index](Window* control) { input::select(control, index); });
     });
@@ -93,6 +107,7 @@ QWidget* createListBox(Impl& impl, View& view, const ControlRef& ref)
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     list->setTextElideMode(Qt::ElideNone);
+    scrollLikeAPhone(list, false);
     // The rows of a list box without selection cannot be picked.
     if ((view.control->style & LBS_NOSEL) == 0)
         QObject::connect(list, &QListWidget::currentRowChanged, list, [&impl, ref](int row) {
@@ -180,6 +195,7 @@ QWidget* createTreeView(Impl& impl, View&, const ControlRef& ref)
     tree->setItemDelegate(delegate);
     styleScrollBar(tree->verticalScrollBar());
     styleScrollBar(tree->horizontalScrollBar());
+    scrollLikeAPhone(tree, false);
     QObject::connect(
         tree, &QTreeWidget::currentItemChanged, tree, [&impl, ref, tree](QTreeWidgetItem* item, QTreeWidgetItem*) {
             if (!item)

@@ -26,12 +26,14 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleOptionSlider>
@@ -110,6 +112,39 @@ void styleScrollBar(QScrollBar* bar)
         style->setParent(QCoreApplication::instance());
     }
     bar->setStyle(style);
+}
+
+void scrollLikeAPhone(QAbstractScrollArea* area, bool chooseOnDrag)
+{
+    // The zoom frame, which receives the finger, scrolls what is marked so.
+    area->setProperty(kSwipeScrolls, true);
+    QWidget* viewport = area->viewport();
+    auto* items = qobject_cast<QAbstractItemView*>(area);
+    if (chooseOnDrag || !items || !items->selectionModel())
+        return;
+    viewport->installEventFilter(new EventHook(viewport, [](QObject*, QEvent* event) {
+        return event->type() == QEvent::MouseMove && static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    }));
+    // Whatever else moves the highlight without the current row (a drag's
+    // release, a swipe's press), it goes back to the current row, which is
+    // the one the dialog was told of.
+    QItemSelectionModel* selection = items->selectionModel();
+    QObject::connect(selection, &QItemSelectionModel::selectionChanged, items, [items, selection] {
+        if (items->selectionMode() == QAbstractItemView::NoSelection)
+            return;
+        const QModelIndex current = selection->currentIndex();
+        const QModelIndexList selected = selection->selectedIndexes();
+        const bool apart =
+            current.isValid() ? !(selected.size() == 1 && selected.front() == current) : !selected.isEmpty();
+        if (!apart)
+            return;
+        const QSignalBlocker blocker(selection);
+        if (current.isValid())
+            selection->select(current, QItemSelectionModel::ClearAndSelect);
+        else
+            selection->clearSelection();
+        items->viewport()->update();
+    });
 }
 } // namespace views
 
@@ -291,13 +326,18 @@ void refreshCheckBox(Impl&, View& view, QRect&, const QFont& font)
 // A tap into the edit is EN_SETFOCUS, on which a screen may bring up the
 // input panel. Focus that comes by the keyboard's Tab is not: who tabs has a
 // keyboard, and the panel would only cover the controls that Tab goes on to.
-// Nor is focus that the window moves by itself.
+// Nor is focus that the window moves by itself. A tap into the edit that
+// already has the focus sends nothing, as on the handheld, but brings back
+// the panel that typing on a keyboard put off the screen.
 EventHook* editFocusHook(Impl& impl, QWidget* edit, const ControlRef& ref)
 {
-    return new EventHook(edit, [&impl, ref](QObject*, QEvent* event) {
+    return new EventHook(edit, [&impl, ref, edit](QObject*, QEvent* event) {
         if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
             impl.keyboardTyping = false; // the stylus again: the panel may come
             impl.post(ref, [](Window* control) { input::focusEdit(control); });
+        } else if (event->type() == QEvent::MouseButtonPress && edit->hasFocus() && impl.keyboardTyping) {
+            impl.keyboardTyping = false;
+            impl.updateChrome();
         }
         return false;
     });
@@ -346,6 +386,10 @@ QWidget* createTextEdit(Impl& impl, View&, const ControlRef& ref)
     edit->setTabChangesFocus(true);
     edit->document()->setDocumentMargin(1);
     edit->installEventFilter(editFocusHook(impl, edit, ref));
+    // The stylus presses the edit's viewport, not the edit.
+    edit->viewport()->installEventFilter(editFocusHook(impl, edit, ref));
+    // A finger swipes the text; the stylus still selects in it.
+    scrollLikeAPhone(edit, true);
     styleScrollBar(edit->verticalScrollBar());
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [&impl, ref, edit] {
         const Text text = multiLineText(edit->toPlainText());
@@ -439,11 +483,14 @@ QWidget* createScrollBar(Impl& impl, View&, const ControlRef& ref)
         case QAbstractSlider::SliderSingleStepSub:
             code = SB_LINELEFT;
             break;
+        // A click in the trough steps toward it: the bars' page is one
+        // position, and a page step would leave the search form's slider
+        // where it is while the bar's own thumb moved.
         case QAbstractSlider::SliderPageStepAdd:
-            code = SB_PAGERIGHT;
+            code = SB_LINERIGHT;
             break;
         case QAbstractSlider::SliderPageStepSub:
-            code = SB_PAGELEFT;
+            code = SB_LINELEFT;
             break;
         case QAbstractSlider::SliderMove:
             if (!bar->isSliderDown())
@@ -579,6 +626,10 @@ QWidget* DeviceWindow::Impl::createWidget(View& view)
 {
     view.kind = kindOf(view.control);
     QWidget* widget = viewsFor(view.kind).create(*this, view, refFor(view));
+    // Given, not inherited: a widget with a style sheet of its own (the
+    // edits, the combo boxes) takes no palette from the screen, and the
+    // desktop's theme has palettes for each kind of widget.
+    widget->setPalette(devicePalette());
     accessibility::describeControl(*this, view, widget);
     return widget;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class QFont;
+class QAbstractScrollArea;
 class QFrame;
 class QScrollBar;
 class QWidget;
@@ -32,6 +33,12 @@ Qt::ScrollBarPolicy verticalPolicy(const Window* control);
 
 // Gives a scroll bar the handheld's look: a grey thumb over a lighter track.
 void styleScrollBar(QScrollBar* bar);
+
+// A list, tree or text view that a finger swipes as on a phone (the view
+// scrolls, nothing is chosen), and in which a drag of the stylus chooses
+// nothing either: the highlight moves only with the row that the dialog is
+// told of, at a press.
+void scrollLikeAPhone(QAbstractScrollArea* area, bool chooseOnDrag);
 
 // --- the list-like kinds (control_list_views.cpp) ---------------------------
 

@@ -275,6 +275,13 @@ void DropDown::showPopup()
     const int scrollBar = count() > maxVisibleItems() ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
     const int frame = 2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 4;
     list->setMinimumWidth(std::min(longest + scrollBar + frame, kScreenWidth - frame));
+    // The list is a window of its own, styled by the combo box's style
+    // sheet, whose widgets take no palette from the screen: each gets the
+    // screen's light one, whatever the desktop's theme.
+    QWidget* container = list->window();
+    container->setPalette(devicePalette());
+    for (QWidget* part : container->findChildren<QWidget*>())
+        part->setPalette(devicePalette());
     QComboBox::showPopup();
     // A list wider than the room right of the field moves left, so that it
     // stays on the device screen.

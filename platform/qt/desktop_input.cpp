@@ -5,8 +5,10 @@
 // (focusNextControl); Enter presses the focused button, or else the default
 // push button of the screen (BS_DEFPUSHBUTTON, or the only push button
 // shown); Escape taps the title bar's OK when the screen has one; Space
-// presses a focused owner-drawn button or notifying text; the arrow keys
-// step a focused scroll bar. The wheel scrolls lists, trees and text views
+// presses a focused owner-drawn button or notifying text; the arrow keys,
+// PageUp, PageDown, Home and End move a focused scroll bar, and the arrow
+// keys tap a focused picture that reports its taps (the thermometer) band by
+// band. The wheel scrolls lists, trees and text views
 // (Qt's own scrolling), steps a scroll bar as its arrows do, and leaves
 // closed combo boxes and the tabs alone, so that scrolling past them changes
 // nothing. Keys typed on the keyboard reach the focused edit without the
@@ -100,8 +102,10 @@ void DeviceWindow::Impl::findTabStops()
             });
         }
     }
+    // A notifying text or picture is a stop of its own, unless it lies on
+    // such a row: the thermometer of the serving temperature is one.
     for (View& view : views)
-        if (view.kind == Kind::Text && view.control->hasStyle(SS_NOTIFY))
+        if ((view.kind == Kind::Text || view.kind == Kind::Picture) && view.control->hasStyle(SS_NOTIFY))
             view.tabStop = std::none_of(views.begin(), views.end(), [&](const View& row) {
                 return row.kind == Kind::OwnerDrawn && row.tabStop && centreIn(view.control->rect, row.control->rect);
             });
@@ -177,6 +181,7 @@ void DeviceWindow::Impl::updateFocusMark()
     // without the focus.
     const bool marked = focusShown && !boxOpen && view && view->widget->isVisibleTo(window) &&
                         view->kind != Kind::LineEdit && view->kind != Kind::TextEdit;
+    placeClient();
     if (!marked) {
         focusMark->hide();
         return;
@@ -281,10 +286,16 @@ bool DeviceWindow::Impl::keyPressed(View* focused, QKeyEvent* event)
             pressEnter(focused);
         return true;
     case Qt::Key_Escape:
+        // (An open drop-down list takes its Escape itself: control_list_views.cpp.)
         if (built && (built->shellFlags & SHIDIF_DONEBUTTON) && !event->isAutoRepeat())
             okTapped();
         return true;
     case Qt::Key_Space:
+        if (focused && focused->kind == Kind::Picture && focused->tabStop) {
+            if (!event->isAutoRepeat())
+                tapBand(*focused, focused->keyBand < 0 ? 0 : focused->keyBand);
+            return true;
+        }
         if (focused && (focused->kind == Kind::OwnerDrawn || focused->kind == Kind::Text)) {
             if (!event->isAutoRepeat())
                 tapControl(*focused);
@@ -297,22 +308,99 @@ bool DeviceWindow::Impl::keyPressed(View* focused, QKeyEvent* event)
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (focused && focused->kind == Kind::Picture && focused->tabStop)
+            return stepBand(*focused, key);
         if (!focused || focused->kind != Kind::ScrollBar)
             return false;
-        if (key == Qt::Key_Left || key == Qt::Key_Up)
+        // Every key moves the thumb, its label and what the screen keeps of
+        // it together: the bar moves only through its dialog procedure. The
+        // bars' page is one position, so PageUp and PageDown step as the
+        // arrows do (a page step leaves the search form's slider where it
+        // is); Home and End set the first and the last position.
+        if (key == Qt::Key_Home || key == Qt::Key_End) {
+            const int position = key == Qt::Key_Home ? focused->control->scrollMin : focused->control->scrollMax;
+            post(refFor(*focused), [position](Window* control) {
+                input::scroll(control, SB_THUMBPOSITION, position);
+                input::scroll(control, SB_ENDSCROLL, 0);
+            });
+        } else if (key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_PageUp) {
             scrollStep(*focused, SB_LINELEFT);
-        else if (key == Qt::Key_Right || key == Qt::Key_Down)
+        } else {
             scrollStep(*focused, SB_LINERIGHT);
-        else
-            scrollStep(*focused, key == Qt::Key_PageUp ? SB_PAGELEFT : SB_PAGERIGHT);
+        }
         return true;
     default:
         return false;
     }
 }
 
+// ---------------------------------------------------------------------------
+// A picture that reports where it is tapped, by the keyboard.
+
+namespace {
+
+// The thermometer's degree marks lie 14 px apart, the middle of its top
+// band (18 degrees) 13 px below its top edge: the keyboard's point goes from
+// the middle of one band to the next.
+constexpr int kBandHeight = 14;
+constexpr int kFirstBandMiddle = 13;
+
+// The bands that lie whole on the picture (the thermometer's bulb below its
+// last mark is none).
+int bandCount(const View& view)
+{
+    const int top = kFirstBandMiddle - kBandHeight / 2;
+    return std::max(1, (view.widget->height() - top) / kBandHeight);
+}
+
+} // namespace
+
+bool DeviceWindow::Impl::stepBand(View& view, int key)
+{
+    const int last = bandCount(view) - 1;
+    int band = view.keyBand;
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        band = band < 0 ? last : std::max(0, band - 1);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        band = band < 0 ? 0 : std::min(last, band + 1);
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+        band = 0;
+        break;
+    default:
+        band = last;
+        break;
+    }
+    tapBand(view, band);
+    return true;
+}
+
+void DeviceWindow::Impl::tapBand(View& view, int band)
+{
+    // As the stylus taps it: the point where it comes down and where it
+    // lifts (a screen may drop the first move after a choice elsewhere, as
+    // the serving temperature does after its list), then the tap.
+    view.keyBand = band;
+    const QPoint point(view.widget->width() / 2, kFirstBandMiddle + band * kBandHeight);
+    stylus(refFor(view), point);
+    stylus(refFor(view), point);
+    tapControl(view);
+}
+
 bool DeviceWindow::Impl::pressEnter(View* focused)
 {
+    if (focused && focused->kind == Kind::Picture && focused->tabStop && focused->control->visible &&
+        focused->control->enabled) {
+        tapBand(*focused, focused->keyBand < 0 ? 0 : focused->keyBand);
+        return true;
+    }
     // A focused button is pressed itself, as a desktop dialog does.
     if (focused && focused->control->visible && focused->control->enabled &&
         (focused->kind == Kind::PushButton || focused->kind == Kind::OwnerDrawn ||

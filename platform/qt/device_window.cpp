@@ -43,6 +43,39 @@ constexpr int kSurfacePollMs = 15;
 
 } // namespace
 
+// The handheld's light screen, whatever the desktop's theme: every role of
+// every colour group is set, with the colours of the light palette that Qt
+// shows on a desktop without a theme, on the handheld's white window and
+// fields, so that a dark theme's light text or dark buttons never reach the
+// device screen. (The styles' own standard palettes follow a dark desktop.)
+QPalette devicePalette()
+{
+    static const QPalette palette = [] {
+        // Light, dark, mid and shadow derived from the button's grey.
+        QPalette light(QColor(239, 239, 239), QColor(Qt::white));
+        light.setColor(QPalette::Base, Qt::white);
+        light.setColor(QPalette::AlternateBase, QColor(247, 247, 247));
+        light.setColor(QPalette::Text, Qt::black);
+        light.setColor(QPalette::WindowText, Qt::black);
+        light.setColor(QPalette::ButtonText, Qt::black);
+        light.setColor(QPalette::BrightText, Qt::white);
+        light.setColor(QPalette::PlaceholderText, QColor(128, 128, 128));
+        light.setColor(QPalette::Highlight, QColor(48, 140, 198));
+        light.setColor(QPalette::HighlightedText, Qt::white);
+        light.setColor(QPalette::Link, QColor(0, 0, 255));
+        light.setColor(QPalette::LinkVisited, QColor(255, 0, 255));
+        light.setColor(QPalette::ToolTipBase, QColor(255, 255, 220));
+        light.setColor(QPalette::ToolTipText, Qt::black);
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            light.setColor(QPalette::Disabled, role, QColor(190, 190, 190));
+        light.setColor(QPalette::Disabled, QPalette::Highlight, QColor(145, 145, 145));
+        // Every role counts as set: none is taken from the desktop's.
+        light.setResolveMask(~QPalette::ResolveMask(0));
+        return light;
+    }();
+    return palette;
+}
+
 // ---------------------------------------------------------------------------
 // Delivering the user's input.
 
@@ -218,6 +251,28 @@ void DeviceWindow::Impl::updateChrome()
     if (overlay->isVisibleTo(window))
         overlay->raise();
     accessibility::nameControls(*this);
+    placeClient();
+}
+
+void DeviceWindow::Impl::placeClient()
+{
+    // The input panel lies over the client area's last rows. When the
+    // focused control reaches under it, the client area moves up (under the
+    // title bar) until the control's bottom is just above the panel, as a
+    // phone moves its page above its keyboard; never so far that the
+    // control's top goes under the title bar.
+    int shift = 0;
+    if (panel->isVisibleTo(window)) {
+        const View* view = viewFor(window->focusWidget());
+        if (view && view->widget->isVisibleTo(window)) {
+            const QRect r = view->widget->geometry();
+            const int panelTop = kClientHeight - kPanelHeight;
+            if (r.bottom() >= panelTop)
+                shift = std::max(0, std::min(r.bottom() + 3 - panelTop, r.top()));
+        }
+    }
+    if (client->y() != kTitleBarHeight - shift)
+        client->move(0, kTitleBarHeight - shift);
 }
 
 void DeviceWindow::Impl::pollSurface()
@@ -253,10 +308,7 @@ DeviceWindow::DeviceWindow(QWidget* parent) : QWidget(parent), impl_(std::make_u
     d.window = this;
     setWindowTitle(QStringLiteral("Vinalis"));
     setFixedSize(kScreenWidth, kScreenHeight);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::Base, Qt::white);
-    setPalette(palette);
+    setPalette(devicePalette());
     setAutoFillBackground(true);
 
     d.client = new ClientArea(this, &d);
@@ -435,6 +487,15 @@ void DeviceWindow::setInputDelivered(std::function<void()> callback)
 void DeviceWindow::setCloseRequested(std::function<void()> callback)
 {
     impl_->closeRequested = std::move(callback);
+}
+
+void DeviceWindow::changeEvent(QEvent* event)
+{
+    // A palette handed down from outside (a theme's change, the scene that
+    // embeds the window) never replaces the handheld's.
+    if (event->type() == QEvent::PaletteChange && palette() != devicePalette())
+        setPalette(devicePalette());
+    QWidget::changeEvent(event);
 }
 
 void DeviceWindow::closeEvent(QCloseEvent* event)

@@ -15,12 +15,23 @@
 
 #include "platform/host.h"
 
+#include <QPalette>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 namespace platform {
+
+// The device screen's palette: the handheld's light one under any desktop
+// theme. The window keeps it, and whatever embeds the window (the zoom
+// frame's scene, with the drop-down lists in it) gives it to its items.
+QPalette devicePalette();
+
+// The property that marks the screen's lists, trees and text views (a
+// QAbstractScrollArea each) that a finger scrolls by swiping, as on a phone;
+// the zoom frame, which receives the finger's touch, does the scrolling.
+inline constexpr const char* kSwipeScrolls = "vinalisSwipeScrolls";
 
 // A message box as the screen shows it.
 struct MessageBoxView {
@@ -113,6 +124,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -112,6 +112,8 @@ struct DeviceWindow::Impl {
         bool stepping = false;
         // the keyboard's Tab stops here (focusNextControl)
         bool tabStop = false;
+        // a picture that reports taps: the band the keyboard tapped last
+        int keyBand = -1;
     };
 
     DeviceWindow* window = nullptr;
@@ -198,6 +200,9 @@ struct DeviceWindow::Impl {
     QFont fontFor(const Window* control) const;
     // Brings the title bar, the menu bar and the input panel up to date.
     void updateChrome();
+    // Moves the client area up while the input panel would cover the
+    // focused control, and back when it would not.
+    void placeClient();
     // Looks whether a surface was drawn on since it was shown.
     void pollSurface();
     // Paints a widget at once; inside a zoom frame the frame's view is what
@@ -240,6 +245,10 @@ struct DeviceWindow::Impl {
     bool filterInput(QObject* watched, QEvent* event);
     bool keyPressed(View* focused, QKeyEvent* event);
     bool pressEnter(View* focused);
+    // The arrow keys, Home and End on a picture that reports its taps:
+    // taps it in the next band up or down, the first or the last.
+    bool stepBand(View& view, int key);
+    void tapBand(View& view, int band);
     void tapControl(const View& view)
     {
         post(refFor(view), [](Window* control) { input::tap(control); });

@@ -64,13 +64,28 @@ void TitleBar::paintEvent(QPaintEvent*)
 void TitleBar::mousePressEvent(QMouseEvent* event)
 {
     pressed_ = okShown_ && okRect().contains(event->position().toPoint());
+    pressedOn_ = impl_->serial;
     update();
+}
+
+void TitleBar::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click (Qt sends it after that press):
+    // when the first click tapped OK, the screen it closed was the one
+    // meant, not the one now shown.
+    if (lastClickActed_) {
+        pressed_ = false;
+        update();
+        return;
+    }
+    mousePressEvent(event);
 }
 
 void TitleBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool hit = pressed_ && okRect().contains(event->position().toPoint());
+    const bool hit = pressed_ && okRect().contains(event->position().toPoint()) && pressedOn_ == impl_->serial;
     pressed_ = false;
+    lastClickActed_ = hit;
     update();
     if (hit)
         impl_->okTapped();

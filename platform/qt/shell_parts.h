@@ -25,7 +25,10 @@ inline const QColor kTitleTop(52, 104, 200);
 inline const QColor kTitleBottom(24, 64, 150);
 
 // The title bar: the dialog's title, and the OK button of a dialog set up
-// with the shell's Done button; a tap on OK is the dialog's IDOK.
+// with the shell's Done button; a tap on OK is the dialog's IDOK. OK acts
+// only on the screen on which it was pressed, and a double click on it
+// closes one screen: its second press, which lands on the screen shown
+// after the first, does nothing.
 class TitleBar : public QWidget {
 public:
     TitleBar(QWidget* parent, Impl* impl) : QWidget(parent), impl_(impl) {}
@@ -35,6 +38,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -44,6 +48,8 @@ private:
     QString title_;
     bool okShown_ = false;
     bool pressed_ = false;
+    uint64_t pressedOn_ = 0; // the build of the screen the press began on
+    bool lastClickActed_ = false; // the click before tapped OK
 };
 
 // The menu bar at the bottom of the screen, with the input panel's button;

@@ -10,6 +10,7 @@
 #include "platform/qt/device_window.h"
 #include "platform/resources.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -20,6 +21,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTouchEvent>
+
+#include <cmath>
 
 #include <algorithm>
 
@@ -51,10 +56,16 @@ ZoomFrame::ZoomFrame(DeviceWindow& device, int zoom) : device_(device)
     setRenderHints(QPainter::RenderHints());
     setCacheMode(QGraphicsView::CacheNone);
     setFocusPolicy(Qt::StrongFocus);
+    // The finger's touches come here first (viewportEvent).
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
 
     auto* scene = new QGraphicsScene(this);
     scene->setSceneRect(-kBezel, -kBezel, kScreenWidth + 2 * kBezel, kScreenHeight + 2 * kBezel);
     scene->setBackgroundBrush(kBezelColour);
+    // Everything in the scene is the device's (the screen and its open
+    // drop-down lists): the handheld's light palette, whatever the theme.
+    // The frame itself and its menu follow the desktop.
+    scene->setPalette(devicePalette());
     setScene(scene);
     proxy_ = scene->addWidget(&device_);
     proxy_->setPos(0, 0);
@@ -136,7 +147,7 @@ void ZoomFrame::showFullScreenZoomed()
     fullScreen_ = true;
     scene()->setSceneRect(0, 0, kScreenWidth, kScreenHeight);
     scene()->setBackgroundBrush(Qt::black);
-    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setAlignment(Qt::AlignCenter);
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     const QRect room = screen() ? screen()->geometry() : geometry();
@@ -187,6 +198,92 @@ bool ZoomFrame::event(QEvent* event)
         }
     }
     return QGraphicsView::event(event);
+}
+
+namespace {
+
+// How far a finger moves before its touch is a swipe, in device pixels.
+constexpr qreal kSwipeThreshold = 6;
+
+// The view that a finger at this point of the device screen swipes, if any:
+// one marked so whose viewport (not its scroll bars) is under the finger.
+QAbstractScrollArea* swipeableAt(QWidget* device, QPoint point)
+{
+    QWidget* below = nullptr; // the child of `at` on the way up from the point
+    for (QWidget* at = device->childAt(point); at && at != device; below = at, at = at->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(at);
+        if (area && below && below == area->viewport() && area->property(kSwipeScrolls).toBool())
+            return area;
+    }
+    return nullptr;
+}
+
+// The view's rows are as high as its font (plus a pixel in a tree), and a
+// view that scrolls by rows moves its bar by one for each of them.
+int pixelsPerStep(QAbstractScrollArea* area)
+{
+    const auto* items = qobject_cast<QAbstractItemView*>(area);
+    if (items && items->verticalScrollMode() == QAbstractItemView::ScrollPerPixel)
+        return 1;
+    if (items && items->model() && items->model()->rowCount() > 0) {
+        const int row = items->sizeHintForRow(0);
+        if (row > 0)
+            return row;
+    }
+    return std::max(1, area->fontMetrics().height());
+}
+
+} // namespace
+
+bool ZoomFrame::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        break;
+    default:
+        return QGraphicsView::viewportEvent(event);
+    }
+    auto* touch = static_cast<QTouchEvent*>(event);
+    if (touch->points().isEmpty())
+        return QGraphicsView::viewportEvent(event);
+    const QEventPoint& finger = touch->points().front();
+    const QPointF at = mapToScene(finger.position().toPoint());
+    if (event->type() == QEvent::TouchBegin) {
+        swiped_ = QApplication::activePopupWidget() ? nullptr : swipeableAt(&device_, at.toPoint());
+        if (!swiped_)
+            return QGraphicsView::viewportEvent(event);
+        swipeStart_ = at;
+        swipeStartViewport_ = finger.position();
+        swipeStartValue_ = swiped_->verticalScrollBar()->value();
+        swiping_ = false;
+        event->accept();
+        return true;
+    }
+    if (!swiped_)
+        return QGraphicsView::viewportEvent(event);
+    const qreal dy = at.y() - swipeStart_.y();
+    if (!swiping_ && std::abs(dy) >= kSwipeThreshold)
+        swiping_ = true;
+    if (swiping_ && event->type() != QEvent::TouchCancel)
+        // The content follows the finger: up shows what lies below.
+        swiped_->verticalScrollBar()->setValue(swipeStartValue_ - static_cast<int>(dy) / pixelsPerStep(swiped_));
+    if (event->type() == QEvent::TouchEnd && !swiping_) {
+        // A touch that did not move is a tap on the view, as the stylus's.
+        const QPointF point = swipeStartViewport_;
+        QMouseEvent press(QEvent::MouseButtonPress, point, viewport()->mapToGlobal(point), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, point, viewport()->mapToGlobal(point), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport(), &press);
+        QApplication::sendEvent(viewport(), &release);
+    }
+    if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)
+        swiped_ = nullptr;
+    event->accept();
+    return true;
 }
 
 void ZoomFrame::contextMenuEvent(QContextMenuEvent* event)

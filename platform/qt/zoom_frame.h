@@ -19,6 +19,7 @@
 
 #include <QGraphicsView>
 
+class QAbstractScrollArea;
 class QActionGroup;
 class QGraphicsProxyWidget;
 class QMenu;
@@ -56,8 +57,8 @@ public:
     // fits a screen of that size (at least 1; it may exceed 3).
     static int fullScreenZoom(QSize screen);
     // Shows the frame full screen, as on a phone: the device screen at the
-    // largest zoom that fits its screen, without the bezel, at the top and
-    // in the middle, dark beside and below it. The context menu offers no
+    // largest zoom that fits its screen, without the bezel, in the middle
+    // of the screen, black around it. The context menu offers no
     // zoom there; Strg+1 to Strg+3 still make the screen smaller.
     void showFullScreenZoomed();
     bool fullScreenZoomed() const { return fullScreen_; }
@@ -71,6 +72,10 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // A finger on a list, a tree or a text view of the screen swipes it, as
+    // on a phone; a touch that does not move is a tap there, and a touch
+    // anywhere else is the stylus, as Qt makes it one.
+    bool viewportEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -82,6 +87,14 @@ private:
     QActionGroup* zoomActions_ = nullptr;
     int zoom_ = 1;
     bool fullScreen_ = false;
+    // The swipe under way: the view it scrolls, where the finger came down
+    // (in device pixels), the view's position then, and whether the finger
+    // has moved far enough to be a swipe rather than a tap.
+    QAbstractScrollArea* swiped_ = nullptr;
+    QPointF swipeStart_;
+    QPointF swipeStartViewport_;
+    int swipeStartValue_ = 0;
+    bool swiping_ = false;
 };
 
 } // namespace platform

@@ -2,7 +2,8 @@
 # tests/window/screen_sizes.sh BUILD-DIR WORK-DIR: the real program started
 # on private Xvfb screens of several sizes, its window read back with
 # xwininfo, xprop and xwd: on a phone-sized screen it fills the screen with
-# the device at the largest whole zoom, without the bezel; on a desktop's
+# the device at the largest whole zoom, without the bezel, in the middle of
+# the screen; on a desktop's
 # it is a window of the zoom's size with the bezel. Everywhere the window
 # has its icon, also run from the build folder.
 set -uo pipefail
@@ -73,18 +74,20 @@ for row in "${cases[@]}"; do
     [ "$icon" = yes ] || fail "$screen: das Fenster hat kein Symbol"
     # What the screen shows: the title bar's blue in the device's top rows,
     # the menu bar at its bottom; around the device the bezel's colour or,
-    # on a phone, black below it.
+    # on a phone, black above and below it.
     DISPLAY="$display" xwd -root -silent >"$dir/screen.xwd"
     ox="${geometry#*+}" ox="${ox%+*}" oy="${geometry##*+}"
     b=0; [ "$bezel" = yes ] && b=8
-    # The device lies in the middle across and at the top.
-    width="${geometry%%x*}"
-    dx=$((ox + (width - zoom * (240 + 2 * b)) / 2 + zoom * b)) dy=$((oy + zoom * b))
+    # The device lies in the middle, across and down.
+    width="${geometry%%x*}" height="${geometry#*x}" height="${height%%+*}"
+    dx=$((ox + (width - zoom * (240 + 2 * b)) / 2 + zoom * b))
+    dy=$((oy + (height - zoom * (320 + 2 * b)) / 2 + zoom * b))
     mapfile -t px < <(python3 "$here/xwd_pixels.py" "$dir/screen.xwd" \
       "$((dx + zoom * 120)),$((dy + zoom * 4))" \
       "$((dx + zoom * 2)),$((dy + zoom * 317))" \
       "$((dx > 0 ? dx - 1 : 0)),$((dy + zoom * 100))" \
-      "$((dx + zoom * 120)),$((dy + zoom * 320 + 2))")
+      "$((dx + zoom * 120)),$((dy + zoom * 320 + 2))" \
+      "$((dx + zoom * 120)),$((dy > 0 ? dy - 2 : 0))")
     read -r r g bl <<<"${px[0]}"
     [ "$bl" -gt $((r + 60)) ] || fail "$screen: kein Blau der Titelleiste oben im Gerät (${px[0]})"
     [ "${px[1]}" != "0 0 0" ] && [ "${px[1]}" != "58 62 72" ] || fail "$screen: die Menüleiste fehlt unten im Gerät (${px[1]})"
@@ -94,6 +97,8 @@ for row in "${cases[@]}"; do
       # (a phone as wide as the device at its zoom has nothing beside it)
       [ "$dx" -eq 0 ] || [ "${px[2]}" = "0 0 0" ] || fail "$screen: neben dem Gerät nicht schwarz (${px[2]})"
       [ "${px[3]}" = "0 0 0" ] || fail "$screen: unter dem Gerät nicht schwarz (${px[3]})"
+      [ "$dy" -gt "$oy" ] || fail "$screen: das Gerät steht oben, nicht in der Mitte"
+      [ "${px[4]}" = "0 0 0" ] || fail "$screen: über dem Gerät nicht schwarz (${px[4]})"
     fi
   else
     fail "$screen: kein Fenster"

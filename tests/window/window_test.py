@@ -12,11 +12,20 @@ size (xwininfo), and the catalogue (sqlite3) after a save.
     window_test.py --zoom 2 --program build/bin/vinalis \
         --catalog-tool build/bin/vinalis-catalog --geometry build/bin/window_geometry \
         --catalogs tests/catalogs --cases tests/window/cases.txt --work DIR [--only TEXT] [--pictures]
+    window_test.py --phone ... (the same, on a phone's 720 x 1440 screen)
 
-The format of the table is told at the top of cases.txt. A row's failure
-leaves the screenshots before and after the failing step as PNG files in
-DIR. Every wait is for a condition (the window mapped, the screen changed or
-settled), bounded by VINALIS_WINDOW_TIMEOUT seconds (default 15).
+The format of the table is told at the top of cases.txt. A desktop run
+(--zoom) plays the rows of the desktops light, dark and keyboard at that
+zoom, each on the same X screen of a desktop's size; a phone run (--phone)
+plays the phone's rows on an X screen of a phone's size, where the program
+fills the screen. A row's failure leaves the screenshots before and after
+the failing step as PNG files in DIR.
+
+Nothing waits for a time: every wait is for a condition (the window mapped,
+what a step's checks expect seen on the screen and the screen settled),
+bounded by VINALIS_WINDOW_TIMEOUT seconds (default 30). Only a check that
+nothing changed ("same") can wait for nothing; it looks after the screen
+has settled.
 """
 
 import argparse
@@ -41,10 +50,16 @@ TITLE_H, MENU_H = 26, 26
 CLIENT_H = SCREEN_H - TITLE_H - MENU_H
 BEZEL = 8
 PANEL_H = 80
-X_SCREEN = (1366, 768)
+DESKTOP_SCREEN = (1366, 768)
+PHONE_SCREEN = (720, 1440)
+PHONE_ZOOM = 3  # the largest whole zoom of the device screen on the phone's
 
 KEEP = False  # --pictures: a picture after every step
-TIMEOUT = float(os.environ.get("VINALIS_WINDOW_TIMEOUT", "15"))
+TIMEOUT = float(os.environ.get("VINALIS_WINDOW_TIMEOUT", "30"))
+# The screen has settled when it stayed the same this long: longer than the
+# 100 ms between two frames of the screens' animations.
+STABLE = 0.3
+DOUBLE_CLICK = 0.5  # longer than Qt's double-click interval
 
 # Fixed parts of the screen, in device pixels: x, y, width, height.
 PARTS = {
@@ -55,7 +70,21 @@ PARTS = {
     "menu": (0, SCREEN_H - MENU_H, SCREEN_W, MENU_H),
     "sip": (SCREEN_W - 40, SCREEN_H - MENU_H + 2, 36, MENU_H - 4),
     "panel": (0, TITLE_H + CLIENT_H - PANEL_H, SCREEN_W, PANEL_H),
+    # the client area's last 30 rows above the input panel
+    "abovepanel": (0, TITLE_H + CLIENT_H - PANEL_H - 30, SCREEN_W, 30),
 }
+
+# The desktops a row may name (the table's second column): the environment
+# the program gets on each, and which of them a phone's screen is.
+DESKTOPS = {
+    "light": {},
+    # a dark desktop theme, as Qt's GTK platform theme brings it
+    "dark": {"QT_QPA_PLATFORMTHEME": "gtk3", "GTK_THEME": "Adwaita:dark"},
+    # the keyboard alone: the row may not use the mouse
+    "keyboard": {},
+    "phone": {},
+}
+MOUSE_VERBS = ("click", "dclick", "rclick", "press", "release", "drag", "wheel")
 
 # The input panel's keys (platform/qt/input_panel.cpp): four rows of 20 x 16
 # pixel keys, then Shift, Space and Enter.
@@ -155,12 +184,13 @@ def differs(a, b, box, zoom):
 # --- the X server and the program ---------------------------------------------
 
 class Display:
-    def __init__(self, work):
+    def __init__(self, work, size):
+        self.size = size
         read_end, write_end = os.pipe()
         self.log = open(os.path.join(work, "xvfb.log"), "w")
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
-             "-fbdir", work, "-screen", "0", "%dx%dx24" % X_SCREEN],
+             "-fbdir", work, "-screen", "0", "%dx%dx24" % size],
             pass_fds=(write_end,), stdout=self.log, stderr=self.log)
         os.close(write_end)
         number = b""
@@ -190,8 +220,10 @@ class Display:
 class Program:
     """One run of the program on the display, and what is done to it."""
 
-    def __init__(self, args, display, geometry, directory, env):
-        self.zoom = args.zoom
+    def __init__(self, zoom, phone, display, geometry, directory, env):
+        self.zoom = zoom
+        self.phone = phone
+        self.screen = display.size
         self.geometry = geometry
         self.framebuffer = display.framebuffer
         self.directory = directory
@@ -200,6 +232,7 @@ class Program:
         self.process = subprocess.Popen([os.path.join(directory, "vinalis")], cwd=directory, env=env,
                                         stdout=self.log, stderr=self.log)
         self.window = None
+        self.last_click = 0.0
         deadline = time.monotonic() + TIMEOUT
         while self.window is None:
             if self.process.poll() is not None:
@@ -213,7 +246,13 @@ class Program:
             else:
                 time.sleep(0.05)
         self.place()
-        # The keyboard's focus to the window; the pointer rests on the bezel.
+        # On a phone the window takes the whole screen once it is shown.
+        while self.phone and self.size != self.screen:
+            if time.monotonic() > deadline:
+                raise Failure("the window (%dx%d) does not fill the phone's screen" % self.size)
+            time.sleep(0.05)
+            self.place()
+        # The keyboard's focus to the window; the pointer rests in a corner.
         self.x(["xdotool", "windowfocus", "--sync", self.window], check=False)
         self.rest()
         self.last = self.settle(None)
@@ -232,35 +271,46 @@ class Program:
             values[key] = value.strip()
         self.origin = (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]))
         self.size = (int(values["Width"]), int(values["Height"]))
+        z = self.zoom
+        if self.phone:
+            # The device screen in the middle of the phone's, without a bezel.
+            self.device = (self.origin[0] + (self.size[0] - z * SCREEN_W) // 2,
+                           self.origin[1] + (self.size[1] - z * SCREEN_H) // 2)
+        else:
+            self.device = (self.origin[0] + z * BEZEL, self.origin[1] + z * BEZEL)
 
     def screen_box(self, box):
         x, y, w, h = box
         z = self.zoom
-        return (self.origin[0] + z * (BEZEL + x), self.origin[1] + z * (BEZEL + y), z * w, z * h)
+        return (self.device[0] + z * x, self.device[1] + z * y, z * w, z * h)
 
     def screen_point(self, point):
         z = self.zoom
-        return (self.origin[0] + z * (BEZEL + point[0]) + z // 2, self.origin[1] + z * (BEZEL + point[1]) + z // 2)
+        return (self.device[0] + z * point[0] + z // 2, self.device[1] + z * point[1] + z // 2)
 
     def shoot(self):
         with open(self.framebuffer, "rb") as frame:
             return Shot(frame.read())
 
     def settle(self, until):
-        """Waits until `until(shot)` holds (when given) and the screen stays
-        the same for two shots in a row; returns the last shot."""
+        """Waits until `until(shot)` holds (when given) and the screen has
+        stayed the same for STABLE seconds since; returns the last shot (at
+        the time limit, whatever the screen shows then)."""
         deadline = time.monotonic() + TIMEOUT
-        previous = None
+        steady, since = None, 0.0
         window = self.screen_box(PARTS["screen"])
         while True:
             shot = self.shoot()
-            ready = until is None or until(shot)
-            if ready and previous is not None and not differs(previous, shot, window, self.zoom):
+            now = time.monotonic()
+            if until is not None and not until(shot):
+                steady = None
+            elif steady is None or differs(steady, shot, window, self.zoom):
+                steady, since = shot, now
+            elif now - since >= STABLE:
                 return shot
-            if time.monotonic() > deadline:
+            if now > deadline:
                 return shot
-            previous = shot if ready else None
-            time.sleep(0.06)
+            time.sleep(0.05)
 
     # --- areas of the device screen
 
@@ -318,17 +368,21 @@ class Program:
             return start + size // 2 if d == 0 else (start + d if d > 0 else start + size + d)
         return (along(x, w, dx), along(y, h, dy))
 
-    def box_button(self, which, shot):
-        # The box's bottom edge: the frame's colour in a column of its left
-        # margin, found from the bottom of the screen up.
+    def box_edge(self, shot):
+        """The device row of a message box's bottom edge: the frame's colour
+        in a column of its left margin, found from the bottom of the screen
+        up; None without a box."""
         column = self.screen_point((12, 0))[0]
         top = self.screen_point((0, 0))[1]
         bottom = self.screen_point((0, SCREEN_H - 1))[1]
         for y in range(bottom, top, -1):
             if shot.pixel(column, y) == BOX_FRAME:
-                edge = (y - self.origin[1]) // self.zoom - BEZEL
-                break
-        else:
+                return (y - self.device[1]) // self.zoom
+        return None
+
+    def box_button(self, which, shot):
+        edge = self.box_edge(shot)
+        if edge is None:
             raise Failure("no message box on the screen")
         two = shot.pixel(self.screen_point((155, 0))[0], self.screen_point((0, edge - 20))[1]) != \
             shot.pixel(self.screen_point((195, 0))[0], self.screen_point((0, edge - 20))[1])
@@ -341,12 +395,19 @@ class Program:
         # Xvfb draws the pointer into the picture: it rests in the X
         # screen's corner, away from the window (which has the keyboard's
         # focus all the same).
-        self.move((X_SCREEN[0] - 1, X_SCREEN[1] - 1))
+        self.move((self.screen[0] - 1, self.screen[1] - 1))
 
     def move(self, point):
         self.x(["xdotool", "mousemove", str(point[0]), str(point[1])])
 
     def act(self, verb, words):
+        if verb in ("click", "dclick", "press", "rclick", "drag"):
+            # Two clicks of two steps are two single clicks, not a double
+            # click: the second comes after the double-click interval (Qt's
+            # 400 ms on X), as two taps of a user do.
+            pause = DOUBLE_CLICK - (time.monotonic() - self.last_click)
+            if pause > 0:
+                time.sleep(pause)
         if verb in ("click", "dclick", "press", "release", "rclick"):
             self.move(self.screen_point(self.point(words[0])))
             if verb == "click":
@@ -360,17 +421,29 @@ class Program:
                 self.x(["xdotool", "mousedown" if verb == "press" else "mouseup", "1"])
             if verb != "press":
                 self.rest()
+        elif verb == "drag":
+            # Pressed at the first point, moved to the second in steps, let go.
+            start = self.screen_point(self.point(words[0]))
+            end = self.screen_point(self.point(words[1]))
+            self.move(start)
+            self.x(["xdotool", "mousedown", "1"])
+            for i in range(1, 9):
+                self.move((start[0] + (end[0] - start[0]) * i // 8, start[1] + (end[1] - start[1]) * i // 8))
+            self.x(["xdotool", "mouseup", "1"])
+            self.rest()
         elif verb == "wheel":
             self.move(self.screen_point(self.point(words[0])))
             button = "4" if words[1] == "up" else "5"
             count = words[2] if len(words) > 2 else "1"
             self.x(["xdotool", "click", "--repeat", count, "--delay", "30", button])
             self.rest()
-        elif verb == "key":
+        if verb in MOUSE_VERBS:
+            self.last_click = time.monotonic()
+        if verb == "key":
             self.x(["xdotool", "key", "--delay", "40"] + words)
         elif verb == "type":
             self.x(["xdotool", "type", "--delay", "40", " ".join(words)])
-        elif verb == "wait":
+        elif verb == "wait" or verb in MOUSE_VERBS:
             pass
         else:
             raise Failure("unknown action %r" % verb)
@@ -396,7 +469,11 @@ def parse_step(text):
     return words, [c.strip() for c in checks.split(", ") if c.strip()]
 
 
-def run_steps(program, steps, shots, sqlite, work, label):
+# Checks that look at the screen: a step waits until all of them hold.
+SCREEN_CHECKS = ("changed", "like", "unlike", "outline", "light", "ink", "box", "centred")
+
+
+def run_steps(program, steps, shots, sqlite, work, label, keyboard_only=False):
     for number, text in enumerate(steps, 1):
         words, checks = parse_step(text)
         if not words:
@@ -406,19 +483,20 @@ def run_steps(program, steps, shots, sqlite, work, label):
         if verb == "shot":
             shots[words[1]] = before
             continue
-        # Waits for what the checks expect to change, then for the screen to
-        # settle; a step that expects nothing to change waits a moment for a
-        # change that should not come.
-        wanted = [shlex.split(c)[1] for c in checks if c.startswith("changed ")]
-        boxes = [program.screen_box(program.area(a, before)) for a in wanted]
+        if keyboard_only and verb in MOUSE_VERBS:
+            raise Failure("step %d %r: a row of the keyboard uses the mouse" % (number, text))
+        on_screen = [c for c in checks if shlex.split(c)[0] in SCREEN_CHECKS]
         program.act(verb, words[1:])
-        if boxes:
-            program.last = program.settle(lambda s: all(differs(before, s, b, program.zoom) for b in boxes))
-        elif any(c.split()[0] in ("same", "exited") for c in checks):
-            time.sleep(min(1.0, TIMEOUT / 10))
+        if on_screen:
+            # Waits until the screen shows what every check expects, then
+            # for the screen to settle.
+            program.last = program.settle(
+                lambda s: all(screen_check(program, c, before, s, shots) is None for c in on_screen))
+        elif verb == "wait" or any(shlex.split(c)[0] == "same" for c in checks):
+            # Nothing to wait for: the screen settled is what is checked.
             program.last = program.settle(None)
         else:
-            # Nothing named: whatever changes first, or a moment.
+            # Nothing named: whatever changes first, then the screen settled.
             t0 = time.monotonic()
             whole = program.screen_box(PARTS["screen"])
             program.last = program.settle(
@@ -427,7 +505,11 @@ def run_steps(program, steps, shots, sqlite, work, label):
             program.last.png(program.screen_box(PARTS["screen"]),
                              os.path.join(work, "%s-step%d.png" % (label.replace(" ", "_"), number)))
         for check in checks:
-            problem = check_one(program, check, before, shots, sqlite)
+            kind = shlex.split(check)[0]
+            if kind in SCREEN_CHECKS:
+                problem = screen_check(program, check, before, program.last, shots)
+            else:
+                problem = check_one(program, check, before, sqlite)
             if problem:
                 whole = program.screen_box(PARTS["screen"])
                 stem = os.path.join(work, label.replace(" ", "_"))
@@ -436,17 +518,34 @@ def run_steps(program, steps, shots, sqlite, work, label):
                 raise Failure("step %d %r: %s (pictures: %s-before.png, -after.png)" % (number, text, problem, stem))
 
 
-def check_one(program, check, before, shots, sqlite):
+def luminance(pixel):
+    r, g, b = pixel
+    return (299 * r + 587 * g + 114 * b) // 1000
+
+
+def box_pixels(shot, box):
+    x, y, w, h = box
+    for row in range(max(0, y), min(shot.height, y + h)):
+        for column in range(max(0, x), min(shot.width, x + w)):
+            yield shot.pixel(column, row)
+
+
+def screen_check(program, check, before, now, shots):
+    """A check on a shot of the screen: None when it holds, else what is
+    wrong (also when an area it names is not on the screen yet)."""
+    try:
+        return look(program, check, before, now, shots)
+    except Failure as problem:
+        return str(problem)
+
+
+def look(program, check, before, now, shots):
     words = shlex.split(check)
     kind = words[0]
-    now = program.last
     z = program.zoom
     if kind == "changed":
         return None if differs(before, now, program.screen_box(program.area(words[1], before)), z) \
             else "%s did not change" % words[1]
-    if kind == "same":
-        return None if not differs(before, now, program.screen_box(program.area(words[1], before)), z) \
-            else "%s changed" % words[1]
     if kind in ("like", "unlike"):
         if words[1] not in shots:
             return "no shot %s" % words[1]
@@ -461,6 +560,40 @@ def check_one(program, check, before, shots, sqlite):
         strip_b = program.screen_box((b[0], b[1], 3, b[3]))
         rows_a, rows_b = list(now.rows(strip_a)), list(now.rows(strip_b))
         return None if rows_a != rows_b else "%s and %s look alike" % (words[1], words[2])
+    if kind == "light":
+        # The handheld's light screen: most of the area light.
+        values = [luminance(p) for p in box_pixels(now, program.screen_box(program.area(words[1], now)))]
+        light = sum(1 for v in values if v >= 170)
+        return None if values and light * 10 >= len(values) * 6 else \
+            "%s is dark (%d of %d pixels light)" % (words[1], light, len(values))
+    if kind == "ink":
+        # Text or lines in the area drawn dark, as on the handheld's screen.
+        dark = sum(1 for p in box_pixels(now, program.screen_box(program.area(words[1], now))) if luminance(p) <= 96)
+        return None if dark >= 3 * z * z else "%s has no dark ink (%d dark pixels)" % (words[1], dark)
+    if kind == "box":
+        return None if program.box_edge(now) is not None else "no message box on the screen"
+    if kind == "centred":
+        # The device's title bar where the screen's middle puts it, black
+        # above and below the device.
+        x, y, w, h = program.screen_box(PARTS["screen"])
+        mid = x + w // 2
+        top = now.pixel(mid, y + 4 * z)
+        above = now.pixel(mid, y - 1) if y > 0 else (0, 0, 0)
+        below = now.pixel(mid, y + h) if y + h < now.height else (0, 0, 0)
+        if top[2] > top[0] + 60 and above == (0, 0, 0) and below == (0, 0, 0):
+            return None
+        return "the device is not in the middle of the screen (title %s, above %s, below %s)" % (top, above, below)
+    return "unknown check %r" % kind
+
+
+def check_one(program, check, before, sqlite):
+    words = shlex.split(check)
+    kind = words[0]
+    now = program.last
+    z = program.zoom
+    if kind == "same":
+        return None if not differs(before, now, program.screen_box(program.area(words[1], before)), z) \
+            else "%s changed" % words[1]
     if kind == "sql":
         # The screen may change (the button pressed) before the program's
         # transaction ends, and the shell does not wait for a lock by itself:
@@ -481,7 +614,8 @@ def check_one(program, check, before, shots, sqlite):
         program.place()
         w, h = program.size
         x, y = program.origin
-        fits = x >= 0 and y >= 0 and x + w <= X_SCREEN[0] and y + h <= X_SCREEN[1]
+        sw, sh = program.screen
+        fits = x >= 0 and y >= 0 and x + w <= sw and y + h <= sh
         return None if fits else "the window (%dx%d at %d,%d) is larger than the screen" % (w, h, x, y)
     if kind == "exited":
         try:
@@ -489,6 +623,8 @@ def check_one(program, check, before, shots, sqlite):
         except subprocess.TimeoutExpired:
             return "the program is still running"
         return None
+    if kind == "running":
+        return None if program.process.poll() is None else "the program has ended"
     return "unknown check %r" % kind
 
 
@@ -500,18 +636,24 @@ def read_cases(path):
             if not line or line.startswith("#"):
                 continue
             cells = [c.strip() for c in line.split("|")]
-            if len(cells) != 4:
-                raise Failure("%s:%d: a row has four cells" % (path, number))
-            kind, zooms, start, steps = cells
+            if len(cells) != 5:
+                raise Failure("%s:%d: a row has five cells" % (path, number))
+            kind, desktops, zooms, start, steps = cells
+            desktops = [d.strip() for d in desktops.split(",")]
+            for desktop in desktops:
+                if desktop not in DESKTOPS:
+                    raise Failure("%s:%d: unknown desktop %r" % (path, number, desktop))
             if start not in STARTS:
                 raise Failure("%s:%d: unknown start %r" % (path, number, start))
-            cases.append((number, kind, zooms, start, [s.strip() for s in steps.split(";") if s.strip()]))
+            cases.append((number, kind, desktops, zooms, start, [s.strip() for s in steps.split(";") if s.strip()]))
     return cases
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--zoom", type=int, required=True)
+    which = parser.add_mutually_exclusive_group(required=True)
+    which.add_argument("--zoom", type=int, help="a desktop's screen, the program at this zoom")
+    which.add_argument("--phone", action="store_true", help="a phone's screen, the program filling it")
     parser.add_argument("--program", required=True)
     parser.add_argument("--catalog-tool", required=True)
     parser.add_argument("--geometry", required=True)
@@ -549,13 +691,15 @@ def main():
     subprocess.run([args.catalog_tool, "build", os.path.join(args.catalogs, args.catalog), catalog],
                    check=True, capture_output=True)
 
-    display = Display(args.work)
+    display = Display(args.work, PHONE_SCREEN if args.phone else DESKTOP_SCREEN)
+    zoom = PHONE_ZOOM if args.phone else args.zoom
     runtime = tempfile.mkdtemp(prefix="xdg-", dir=args.work)
     os.chmod(runtime, 0o700)
-    env = {k: v for k, v in os.environ.items() if not k.startswith("QT_") and k != "WAYLAND_DISPLAY"}
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("QT_") and k not in ("WAYLAND_DISPLAY", "GTK_THEME")}
     env.update(DISPLAY=display.name, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime,
                XDG_DATA_HOME=os.path.join(args.work, "data"), LC_ALL="C.UTF-8")
-    if args.zoom == 1:
+    if zoom == 1:
         env["QT_SCALE_FACTOR"] = "1"
     # No browser is started: the guide's link goes nowhere.
     env["BROWSER"] = "true"
@@ -563,26 +707,31 @@ def main():
     failures = []
     started = time.monotonic()
     try:
-        for number, kind, zooms, start, steps in read_cases(args.cases):
-            if zooms != "*" and str(args.zoom) not in zooms.split(","):
-                continue
+        for number, kind, desktops, zooms, start, steps in read_cases(args.cases):
+            if args.phone:
+                runs = ["phone"] if "phone" in desktops else []
+            else:
+                runs = [d for d in desktops if d != "phone"]
+                if zooms != "*" and str(zoom) not in zooms.split(","):
+                    runs = []
             if args.only and args.only not in kind:
-                continue
-            label = "%s (line %d, zoom %d)" % (kind, number, args.zoom)
-            shutil.copy2(catalog, os.path.join(directory, "vinalis2008.cdb"))
-            row_start = time.monotonic()
-            program = None
-            try:
-                program = Program(args, display, geometry, directory, env)
-                run_steps(program, STARTS[start] + ["shot here"] + steps, {"start": program.last}, "sqlite3",
-                          args.work, "line%d" % number)
-                print("ok    %-60s %5.1f s" % (label, time.monotonic() - row_start), flush=True)
-            except Exception as error:  # a row's fault of any kind fails the row, not the run
-                failures.append(label)
-                print("FAIL  %s: %s" % (label, error), flush=True)
-            finally:
-                if program:
-                    program.stop()
+                runs = []
+            for desktop in runs:
+                label = "%s (line %d, %s, zoom %d)" % (kind, number, desktop, zoom)
+                shutil.copy2(catalog, os.path.join(directory, "vinalis2008.cdb"))
+                row_start = time.monotonic()
+                program = None
+                try:
+                    program = Program(zoom, args.phone, display, geometry, directory, dict(env, **DESKTOPS[desktop]))
+                    run_steps(program, STARTS[start] + ["shot here"] + steps, {"start": program.last}, "sqlite3",
+                              args.work, "line%d-%s" % (number, desktop), keyboard_only=desktop == "keyboard")
+                    print("ok    %-68s %5.1f s" % (label, time.monotonic() - row_start), flush=True)
+                except Exception as error:  # a row's fault of any kind fails the row, not the run
+                    failures.append(label)
+                    print("FAIL  %s: %s" % (label, error), flush=True)
+                finally:
+                    if program:
+                        program.stop()
     finally:
         display.stop()
     print("%d failed, %.1f s" % (len(failures), time.monotonic() - started))
