@@ -14,7 +14,7 @@ VINALIS_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libsqlite3-dev sqlite3 libicu-dev nlohmann-json3-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libroaring-dev
   xdg-utils fonts-dejavu-core fonts-liberation2 chromium fonts-dancingscript fonts-noto-color-emoji
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file qt6-translations-l10n
