@@ -17,7 +17,6 @@
 #include "writer.h"
 
 #include "exact_index.h"
-#include "index.h"
 
 #include "data/text_codec.h"
 #include "platform/database.h"
@@ -339,7 +338,7 @@ bool CatalogWriter::commit()
     if (failed_ || db_ == nullptr) {
         return fail("Katalog wurde nicht vollständig geschrieben");
     }
-    if (std::string indexError; !writeSearchIndex(db_, indexError) || !writeExactIndex(db_, indexError)) {
+    if (std::string indexError; !writeExactIndex(db_, indexError)) {
         return fail(indexError);
     }
     if (!exec("COMMIT")) {

@@ -1,0 +1,337 @@
+// index/exact_statement.cpp: the search form's statement taken apart into
+// its condition, and put together again as SQL over the entry table.
+#include "index/exact_statement.h"
+
+#include "data/schema.h"
+#include "data/text_codec.h"
+#include "index/position_sets.h"
+
+#include <string_view>
+#include <vector>
+
+namespace exact_index {
+
+namespace {
+
+using platform::Char;
+
+struct Token {
+    enum class Kind { Name, Literal, Number, Mark } kind;
+    Text text; // a name without its brackets, a literal's value, a number's digits, a mark
+};
+
+bool isBlank(Char c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+bool isNameStart(Char c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c >= 0x80;
+}
+
+bool isNameChar(Char c)
+{
+    return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'$';
+}
+
+// The tokens of a statement, or false for anything the search form never
+// writes (comments, blobs, parameters, unclosed quotes).
+bool tokens(const Text& s, std::vector<Token>& out)
+{
+    size_t i = 0;
+    while (i < s.size()) {
+        const Char c = s[i];
+        if (isBlank(c)) {
+            ++i;
+        } else if (c == u'\'') {
+            Text value;
+            size_t j = i + 1;
+            for (;; ++j) {
+                if (j >= s.size()) {
+                    return false;
+                }
+                if (s[j] == u'\'') {
+                    if (j + 1 < s.size() && s[j + 1] == u'\'') {
+                        value.push_back(u'\'');
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                value.push_back(s[j]);
+            }
+            if (!out.empty() && out.back().kind == Token::Kind::Name && out.back().text.size() == 1 &&
+                (out.back().text == u"x" || out.back().text == u"X") && s[i - 1] != u' ') {
+                return false; // a blob
+            }
+            out.push_back({Token::Kind::Literal, value});
+            i = j + 1;
+        } else if (c == u'[') {
+            const size_t end = s.find(u']', i + 1);
+            if (end == Text::npos) {
+                return false;
+            }
+            out.push_back({Token::Kind::Name, s.substr(i + 1, end - i - 1)});
+            i = end + 1;
+        } else if (isNameStart(c)) {
+            size_t j = i;
+            while (j < s.size() && isNameChar(s[j])) {
+                ++j;
+            }
+            out.push_back({Token::Kind::Name, s.substr(i, j - i)});
+            i = j;
+        } else if (c >= u'0' && c <= u'9') {
+            size_t j = i;
+            while (j < s.size() && s[j] >= u'0' && s[j] <= u'9') {
+                ++j;
+            }
+            if (j < s.size() && (isNameChar(s[j]) || s[j] == u'.')) {
+                return false; // 1e5, 0x1F, 1.5
+            }
+            out.push_back({Token::Kind::Number, s.substr(i, j - i)});
+            i = j;
+        } else if (c == u'<' || c == u'>' || c == u'!' || c == u'=') {
+            size_t j = i + 1;
+            if (j < s.size() && (s[j] == u'=' || (c == u'<' && s[j] == u'>'))) {
+                ++j;
+            }
+            out.push_back({Token::Kind::Mark, s.substr(i, j - i)});
+            i = j;
+        } else if (c == u'(' || c == u')' || c == u'*') {
+            out.push_back({Token::Kind::Mark, Text(1, c)});
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sameName(const Text& name, std::u16string_view expected)
+{
+    if (name.size() != expected.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < name.size(); ++i) {
+        Char a = name[i];
+        Char b = expected[i];
+        a = a >= u'A' && a <= u'Z' ? static_cast<Char>(a + 0x20) : a;
+        b = b >= u'A' && b <= u'Z' ? static_cast<Char>(b + 0x20) : b;
+        if (a != b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::u16string_view utf16(const char* ascii, Text& room)
+{
+    room.assign(ascii, ascii + std::char_traits<char>::length(ascii));
+    return room;
+}
+
+class Parser {
+public:
+    explicit Parser(const std::vector<Token>& t) : t_(t) {}
+
+    std::optional<Condition> statement()
+    {
+        if (!word(u"SELECT") || !mark(u"*") || !word(u"FROM") || !word(schema::kEntryTable) || !word(u"WHERE")) {
+            return std::nullopt;
+        }
+        std::optional<Condition> c = anyOf();
+        if (!c || !word(u"ORDER") || !word(u"by") || !word(schema::kEntryKeyword) || at_ != t_.size()) {
+            return std::nullopt;
+        }
+        return c;
+    }
+
+private:
+    bool isWord(std::u16string_view w) const
+    {
+        return at_ < t_.size() && t_[at_].kind == Token::Kind::Name && sameName(t_[at_].text, w);
+    }
+    bool word(std::u16string_view w)
+    {
+        if (!isWord(w)) {
+            return false;
+        }
+        ++at_;
+        return true;
+    }
+    bool isMark(std::u16string_view m) const
+    {
+        return at_ < t_.size() && t_[at_].kind == Token::Kind::Mark && t_[at_].text == m;
+    }
+    bool mark(std::u16string_view m)
+    {
+        if (!isMark(m)) {
+            return false;
+        }
+        ++at_;
+        return true;
+    }
+
+    std::optional<Condition> joined(Condition::Kind kind, std::u16string_view joiner)
+    {
+        std::optional<Condition> first = kind == Condition::Kind::Or ? allOf() : one();
+        if (!first || !isWord(joiner)) {
+            return first;
+        }
+        Condition c;
+        c.kind = kind;
+        c.parts.push_back(std::move(*first));
+        while (word(joiner)) {
+            std::optional<Condition> next = kind == Condition::Kind::Or ? allOf() : one();
+            if (!next) {
+                return std::nullopt;
+            }
+            c.parts.push_back(std::move(*next));
+        }
+        return c;
+    }
+    std::optional<Condition> anyOf() { return joined(Condition::Kind::Or, u"OR"); }
+    std::optional<Condition> allOf() { return joined(Condition::Kind::And, u"AND"); }
+
+    std::optional<Condition> one()
+    {
+        if (mark(u"(")) {
+            std::optional<Condition> inner = anyOf();
+            if (!inner || !mark(u")")) {
+                return std::nullopt;
+            }
+            return inner;
+        }
+        if (at_ >= t_.size() || t_[at_].kind != Token::Kind::Name) {
+            return std::nullopt;
+        }
+        const Text& name = t_[at_].text;
+        ++at_;
+        Condition c;
+        const std::u16string_view searched[] = {schema::kEntryKeywordLower, schema::kEntryTextLower,
+                                                schema::kEntryRegion};
+        for (int column = 0; column < kTextColumnCount; ++column) {
+            if (sameName(name, searched[column])) {
+                if (!word(u"LIKE") || at_ >= t_.size() || t_[at_].kind != Token::Kind::Literal) {
+                    return std::nullopt;
+                }
+                c.kind = Condition::Kind::Like;
+                c.column = column;
+                c.pattern = t_[at_++].text;
+                return c;
+            }
+        }
+        if (sameName(name, schema::kEntryCountry)) {
+            if (!mark(u"=") || at_ >= t_.size() || t_[at_].kind != Token::Kind::Literal) {
+                return std::nullopt;
+            }
+            c.kind = Condition::Kind::Equals;
+            c.pattern = t_[at_++].text;
+            return c;
+        }
+        Text room;
+        for (int column = 0; column < kValueColumnCount; ++column) {
+            if (!sameName(name, utf16(kValueColumns[column], room))) {
+                continue;
+            }
+            if (at_ + 1 >= t_.size() || t_[at_].kind != Token::Kind::Mark || t_[at_ + 1].kind != Token::Kind::Number ||
+                t_[at_ + 1].text.size() > 9) {
+                return std::nullopt;
+            }
+            const Text& op = t_[at_].text;
+            using Op = Condition::Op;
+            if (op == u"<") {
+                c.op = Op::Less;
+            } else if (op == u"<=") {
+                c.op = Op::LessOrEqual;
+            } else if (op == u"=" || op == u"==") {
+                c.op = Op::Equal;
+            } else if (op == u">=") {
+                c.op = Op::GreaterOrEqual;
+            } else if (op == u">") {
+                c.op = Op::Greater;
+            } else if (op == u"<>" || op == u"!=") {
+                c.op = Op::NotEqual;
+            } else {
+                return std::nullopt;
+            }
+            c.kind = Condition::Kind::Compare;
+            c.column = column;
+            for (const Char d : t_[at_ + 1].text) {
+                c.number = c.number * 10 + (d - u'0');
+            }
+            at_ += 2;
+            return c;
+        }
+        return std::nullopt;
+    }
+
+    const std::vector<Token>& t_;
+    size_t at_ = 0;
+};
+
+Text ascii(const char* s)
+{
+    return Text(s, s + std::char_traits<char>::length(s));
+}
+
+Text quoted(const Text& value)
+{
+    return u"'" + withDoubledQuotes(value) + u"'";
+}
+
+} // namespace
+
+std::optional<Condition> searchCondition(const Text& statement)
+{
+    std::vector<Token> t;
+    if (!tokens(statement, t)) {
+        return std::nullopt;
+    }
+    return Parser(t).statement();
+}
+
+Text conditionSql(const Condition& c)
+{
+    switch (c.kind) {
+    case Condition::Kind::And:
+    case Condition::Kind::Or: {
+        Text out = u"(";
+        for (size_t i = 0; i < c.parts.size(); ++i) {
+            out += (i == 0 ? u"" : c.kind == Condition::Kind::And ? u" AND " : u" OR ") + conditionSql(c.parts[i]);
+        }
+        return out + u")";
+    }
+    case Condition::Kind::Like:
+        if (c.column == static_cast<int>(TextColumn::Description)) {
+            return u"like_exact(" + quoted(c.pattern) + u", " + Text(schema::kEntryTextLower) + u")";
+        }
+        return u"(" +
+               Text(c.column == static_cast<int>(TextColumn::Keyword) ? schema::kEntryKeywordLower
+                                                                        : schema::kEntryRegion) +
+               u" LIKE " + quoted(c.pattern) + u")";
+    case Condition::Kind::Compare: {
+        static const char16_t* ops[] = {u" < ", u" <= ", u" = ", u" >= ", u" > ", u" <> "};
+        return u"(" + ascii(kValueColumns[c.column]) + ops[static_cast<int>(c.op)] + decimalText(c.number) + u")";
+    }
+    case Condition::Kind::Equals:
+        return u"(" + Text(schema::kEntryCountry) + u" = " + quoted(c.pattern) + u")";
+    }
+    return u"(0)";
+}
+
+std::optional<Statements> searchStatements(sqlite3* db, const Text& statement)
+{
+    const std::optional<Condition> condition = searchCondition(statement);
+    if (!condition) {
+        return std::nullopt;
+    }
+    const std::optional<Answer> a = answer(db, *condition);
+    if (!a) {
+        return std::nullopt;
+    }
+    return statementsFor(*a, conditionSql(*condition));
+}
+
+} // namespace exact_index
