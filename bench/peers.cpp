@@ -83,8 +83,8 @@ bool ensurePeerFile(const fs::path& catalog, const fs::path& peer, std::vector<s
 }
 
 // The columns the filters read, in the scan peer's order.
-const std::vector<std::string> kFilterColumns = {"Rot",        "Rose",       "Weiss", "Braun",      "Trocken",
-                                                 "Lieblich",   "Suess",      "Schaeumend", "Qualitaet1", "Qualitaet2"};
+const std::vector<std::string> kFilterColumns = {"Rot",      "Rose",  "Weiss",      "Braun",      "Trocken",
+                                                 "Lieblich", "Suess", "Schaeumend", "Qualitaet1", "Qualitaet2"};
 
 int filterIndex(const std::string& column)
 {
@@ -416,9 +416,9 @@ std::string peerTable(const std::map<std::string, double>& medians, const std::v
                 out << "- | ";
             const auto written = writtenBySearch.find(c.name + "/" + n);
             out << (written == writtenBySearch.end() ? std::string("-") : std::to_string(written->second)) << " | "
-                << (own == medians.end()                                       ? "-"
+                << (own == medians.end()                                     ? "-"
                     : own->second <= 30 && (peer < 0 || own->second <= peer) ? "ja"
-                                                                               : "**nein**")
+                                                                             : "**nein**")
                 << " |\n";
         }
     }

@@ -29,6 +29,14 @@ namespace {
 struct Kept {
     static constexpr size_t kMost = 4;
     int64_t nextKey = 1;
+    // What was read of the index, for the next searches, while the file's
+    // data version and this connection's change count stay as they were.
+    bool known = false;
+    unsigned dataVersion = 0;
+    int64_t changes = 0;
+    bool usable = false;
+    uint32_t entries = 0;
+    std::map<int, Directory> directories;
     std::deque<std::pair<int64_t, std::shared_ptr<const PositionSet>>> sets;
 
     int64_t keep(PositionSet set)
@@ -229,7 +237,9 @@ std::string ascii(const char* s)
 // One search's reads of the index; any failure makes it unusable.
 class Reader {
 public:
-    Reader(sqlite3* db, uint32_t entries) : db_(db), entries_(entries) {}
+    Reader(sqlite3* db, uint32_t entries, std::map<int, Directory>& directories)
+        : db_(db), entries_(entries), directories_(directories)
+    {}
     ~Reader()
     {
         sqlite3_finalize(directoryQuery_);
@@ -311,7 +321,7 @@ private:
     bool failed_ = false;
     sqlite3_stmt* directoryQuery_ = nullptr;
     sqlite3_stmt* setQuery_ = nullptr;
-    std::map<int, Directory> directories_;
+    std::map<int, Directory>& directories_; // kept on the connection; only sound ones
 };
 
 // --- evaluating a condition ------------------------------------------------------
@@ -548,23 +558,63 @@ bool hasExactIndex(sqlite3* db, uint32_t* entries)
     return found;
 }
 
-std::optional<Answer> answer(sqlite3* db, const Condition& condition)
+namespace {
+
+// The file's data version: it changes with every change of the file, by
+// this connection or (seen when this connection next reads) another one.
+unsigned dataVersion(sqlite3* db)
 {
-    Kept* kept = keptOf(db);
-    uint32_t entries = 0;
-    if (kept == nullptr || !hasExactIndex(db, &entries)) {
+    unsigned version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
+std::optional<Answer> answerOnce(sqlite3* db, Kept& kept, const Condition& condition, bool& changed)
+{
+    const int64_t changes = sqlite3_total_changes(db);
+    if (!kept.known || kept.dataVersion != dataVersion(db) || kept.changes != changes) {
+        kept.directories.clear();
+        kept.usable = hasExactIndex(db, &kept.entries);
+        kept.dataVersion = dataVersion(db); // as of the check's own read
+        kept.changes = changes;
+        kept.known = true;
+    }
+    if (!kept.usable) {
         return std::nullopt;
     }
-    Reader reader(db, entries);
+    Reader reader(db, kept.entries, kept.directories);
     Partial result = evaluate(reader, condition);
+    // A change of the file seen while the sets were read: the check is
+    // made again.
+    changed = dataVersion(db) != kept.dataVersion;
+    if (changed) {
+        kept.known = false;
+        return std::nullopt;
+    }
     if (reader.failed()) {
         return std::nullopt;
     }
     Answer out;
     out.exact = result.exact;
     out.count = result.set.size();
-    out.key = kept->keep(std::move(result.set));
+    out.key = kept.keep(std::move(result.set));
     return out;
+}
+
+} // namespace
+
+std::optional<Answer> answer(sqlite3* db, const Condition& condition)
+{
+    Kept* kept = keptOf(db);
+    if (kept == nullptr) {
+        return std::nullopt;
+    }
+    bool changed = false;
+    std::optional<Answer> out = answerOnce(db, *kept, condition, changed);
+    if (changed) {
+        out = answerOnce(db, *kept, condition, changed);
+    }
+    return changed ? std::nullopt : out;
 }
 
 Statements statementsFor(const Answer& answer, const Text& condition)

@@ -309,7 +309,7 @@ Text conditionSql(const Condition& c)
         }
         return u"(" +
                Text(c.column == static_cast<int>(TextColumn::Keyword) ? schema::kEntryKeywordLower
-                                                                        : schema::kEntryRegion) +
+                                                                      : schema::kEntryRegion) +
                u" LIKE " + quoted(c.pattern) + u")";
     case Condition::Kind::Compare: {
         static const char16_t* ops[] = {u" < ", u" <= ", u" = ", u" >= ", u" > ", u" <> "};

@@ -122,6 +122,19 @@ void PositionSet::add(uint32_t position)
     roaring_bitmap_add(bitmap_, position);
 }
 
+void PositionSet::addSorted(const uint32_t* positions, size_t count)
+{
+    if (count == 0) {
+        return;
+    }
+    roaring_bitmap_t* more = roaring_bitmap_of_ptr(count, positions);
+    if (more == nullptr) {
+        throw std::bad_alloc();
+    }
+    roaring_bitmap_or_inplace(bitmap_, more);
+    roaring_bitmap_free(more);
+}
+
 uint64_t PositionSet::size() const
 {
     return roaring_bitmap_get_cardinality(bitmap_);

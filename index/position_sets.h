@@ -113,6 +113,8 @@ public:
     static PositionSet range(uint32_t count);
 
     void add(uint32_t position);
+    // Adds positions given in ascending order, faster than one by one.
+    void addSorted(const uint32_t* positions, size_t count);
     uint64_t size() const;
     bool empty() const { return size() == 0; }
     bool contains(uint32_t position) const;

@@ -46,18 +46,62 @@ std::string entryColumn(int position)
 }
 
 // One set being filled, with the last position added, so that a piece that
-// stands twice in one text is added once.
+// stands twice in one text is added once. The entries come in the entry
+// table's order, not in headword order, and a compressed set takes
+// positions in no order only slowly: a set is gathered as a list of
+// positions while it is small and as a plain bitmap of all entries once it
+// is large, and made a compressed set, in order, when it is done.
 struct Slot {
-    ei::PositionSet set;
+    static uint32_t entries; // the catalogue's entry count, for the bitmaps
+    static constexpr size_t kBatch = 4096;
+    std::vector<uint32_t> listed; // the positions; once there is a bitmap, those not yet in it
+    std::vector<uint64_t> bits; // empty while the list is all
     uint32_t last = UINT32_MAX;
+
     void add(uint32_t position)
     {
-        if (last != position) {
-            last = position;
-            set.add(position);
+        if (last == position) {
+            return;
+        }
+        last = position;
+        listed.push_back(position);
+        // Positions go into the bitmap a batch at a time, while it is in
+        // the cache; a list is larger than the bitmap from one position in
+        // 32 on.
+        if (!bits.empty() ? listed.size() == kBatch : listed.size() > entries / 32 + kBatch) {
+            if (bits.empty()) {
+                bits.assign((entries + 63) / 64, 0);
+            }
+            for (const uint32_t p : listed) {
+                bits[p >> 6] |= uint64_t{1} << (p & 63);
+            }
+            listed.clear();
         }
     }
+
+    ei::PositionSet done()
+    {
+        if (!bits.empty()) {
+            for (const uint32_t p : listed) {
+                bits[p >> 6] |= uint64_t{1} << (p & 63);
+            }
+            listed.clear();
+            for (size_t w = 0; w < bits.size(); ++w) {
+                for (uint64_t word = bits[w]; word != 0; word &= word - 1) {
+                    listed.push_back(static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(word))));
+                }
+            }
+            bits = std::vector<uint64_t>();
+        } else {
+            std::sort(listed.begin(), listed.end());
+        }
+        ei::PositionSet set;
+        set.addSorted(listed.data(), listed.size());
+        listed = std::vector<uint32_t>();
+        return set;
+    }
 };
+uint32_t Slot::entries = 0;
 
 // The pieces of 0 to 3 units of one column, keyed by length and units in one
 // 64-bit number, in a table with open addressing (the pieces of a text are
@@ -179,19 +223,19 @@ public:
         sqlite3_finalize(insertDirectory_);
     }
 
-    // keyed: (key, set) in any order.
-    bool write(int kind, std::vector<std::pair<platform::Text, ei::PositionSet*>> keyed)
+    // keyed: (key, slot) in any order.
+    bool write(int kind, std::vector<std::pair<platform::Text, Slot*>> keyed)
     {
         std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<ei::DirectoryEntry> entries;
         entries.reserve(keyed.size());
-        for (auto& [key, set] : keyed) {
-            const std::string blob = set->stored();
+        for (auto& [key, slot] : keyed) {
+            ei::PositionSet set = slot->done();
+            const std::string blob = set.stored();
             sqlite3_bind_blob(insertSet_, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
             ok_ = ok_ && sqlite3_step(insertSet_) == SQLITE_DONE;
             sqlite3_reset(insertSet_);
             entries.push_back({key, sqlite3_last_insert_rowid(db_)});
-            *set = ei::PositionSet(); // its memory goes at once
         }
         const std::string directory = ei::storedDirectory(entries);
         sqlite3_bind_int(insertDirectory_, 1, kind);
@@ -266,6 +310,7 @@ bool writeTables(sqlite3* db, std::string& error)
         sqlite3_finalize(stmt);
     }
 
+    Slot::entries = entries;
     // Every entry once, in the entry table's own order.
     ColumnSets texts[ei::kTextColumnCount] = {
         {ei::TextColumn::Keyword, {}, {}}, {ei::TextColumn::Description, {}, {}}, {ei::TextColumn::Region, {}, {}}};
@@ -326,25 +371,25 @@ bool writeTables(sqlite3* db, std::string& error)
         return false;
     }
     for (ColumnSets& t : texts) {
-        std::vector<std::pair<platform::Text, ei::PositionSet*>> keyed;
+        std::vector<std::pair<platform::Text, Slot*>> keyed;
         for (auto& [key, slot] : t.pieces.slots()) {
-            keyed.emplace_back(PieceSlots::textOf(key), &slot.set);
+            keyed.emplace_back(PieceSlots::textOf(key), &slot);
         }
         if (!writer.write(ei::pieceKind(t.column), std::move(keyed))) {
             return false;
         }
         keyed.clear();
         for (auto& [word, slot] : t.words) {
-            keyed.emplace_back(word, &slot.set);
+            keyed.emplace_back(word, &slot);
         }
         if (!writer.write(ei::wordKind(t.column), std::move(keyed))) {
             return false;
         }
     }
     if (countriesIndexed) {
-        std::vector<std::pair<platform::Text, ei::PositionSet*>> keyed;
+        std::vector<std::pair<platform::Text, Slot*>> keyed;
         for (auto& [code, slot] : countries) {
-            keyed.emplace_back(code, &slot.set);
+            keyed.emplace_back(code, &slot);
         }
         if (!writer.write(ei::kCountryKind, std::move(keyed))) {
             return false;
@@ -354,9 +399,9 @@ bool writeTables(sqlite3* db, std::string& error)
         if (!valuesIndexed[v]) {
             continue; // no sets: a comparison on it runs as written
         }
-        std::vector<std::pair<platform::Text, ei::PositionSet*>> keyed;
+        std::vector<std::pair<platform::Text, Slot*>> keyed;
         for (auto& [value, slot] : values[v]) {
-            keyed.emplace_back(platform::fromUtf8(std::to_string(value)), &slot.set);
+            keyed.emplace_back(platform::fromUtf8(std::to_string(value)), &slot);
         }
         if (!writer.write(ei::valueKind(v), std::move(keyed))) {
             return false;
