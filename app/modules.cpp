@@ -4,6 +4,7 @@
 // the order of the definitions below: the catalogue connection first, the
 // shared services last.
 #include "app/modules.h"
+#include "index/search_index.h"
 
 CatalogConnection* catalogConnection = nullptr;
 HelpMenu* helpMenu = nullptr;
@@ -30,6 +31,9 @@ template <typename T> void create(T*& object)
 void createModuleObjects()
 {
     create(catalogConnection);
+    // Every statement on the catalogue passes the catalogue's rewriter: the
+    // exact comparison of the scrambled description, the search index.
+    search_index::installCatalogRewriter();
     create(helpMenu);
     create(bookmarksHelpPage);
     create(temperatureHelpPage);

@@ -13,8 +13,8 @@
 #include "peers.h"
 
 #include "data/text_codec.h"
-#include "platform/database.h"
-#include "platform/search_index.h"
+#include "platform/database/database.h"
+#include "index/search_index.h"
 #include "platform/text.h"
 
 #include <sqlite3.h>
@@ -127,7 +127,7 @@ struct Fts5Peer {
     {
         sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
         platform::registerCatalogDialect(db); // the German order of the headword
-        platform::search_index::registerFunctions(db);
+        sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr); // as the program's connections
         sqlite3_exec(db, ("ATTACH '" + peer.string() + "' AS p").c_str(), nullptr, nullptr, nullptr);
     }
     ~Fts5Peer() { sqlite3_close_v2(db); }

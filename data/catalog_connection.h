@@ -5,7 +5,7 @@
 // statement in queryBuffer (executeStatement takes its own text).
 #pragma once
 
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/window.h"
 
 #include <cstddef>

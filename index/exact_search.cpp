@@ -526,7 +526,13 @@ int registerFunctions(sqlite3* db)
         const std::lock_guard<std::mutex> guard(keptLock);
         keptByConnection()[db] = kept;
     }
-    return sqlite3_create_module_v2(db, "suche_treffer", &kHitsModule, kept, forgetKept);
+    const int rc = sqlite3_create_module_v2(db, "suche_treffer", &kHitsModule, kept, forgetKept);
+    if (rc != SQLITE_OK) {
+        // The engine has already called forgetKept on failure.
+        const std::lock_guard<std::mutex> guard(keptLock);
+        keptByConnection().erase(db);
+    }
+    return rc;
 }
 
 bool hasExactIndex(sqlite3* db, uint32_t* entries)
@@ -607,7 +613,11 @@ std::optional<Answer> answer(sqlite3* db, const Condition& condition)
 {
     Kept* kept = keptOf(db);
     if (kept == nullptr) {
-        return std::nullopt;
+        // The connection's first search: suche_treffer is registered on it
+        // (and goes with it when it closes).
+        if (registerFunctions(db) != SQLITE_OK || (kept = keptOf(db)) == nullptr) {
+            return std::nullopt;
+        }
     }
     bool changed = false;
     std::optional<Answer> out = answerOnce(db, *kept, condition, changed);

@@ -48,7 +48,8 @@ struct Condition {
     int64_t number = 0; // Compare
 };
 
-// Registers suche_treffer on a connection. Returns an SQLite result code.
+// Registers suche_treffer on a connection; answer() does it on a
+// connection's first search. Returns an SQLite result code.
 int registerFunctions(sqlite3* db);
 
 // Whether the catalogue on db has a usable exact index: its tables, its

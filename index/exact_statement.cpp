@@ -3,9 +3,10 @@
 #include "index/exact_statement.h"
 
 #include "data/schema.h"
-#include "data/text_codec.h"
 #include "index/position_sets.h"
+#include "platform/database/lexer.h"
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,90 +21,58 @@ struct Token {
     Text text; // a name without its brackets, a literal's value, a number's digits, a mark
 };
 
-bool isBlank(Char c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
-
-bool isNameStart(Char c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c >= 0x80;
-}
-
-bool isNameChar(Char c)
-{
-    return isNameStart(c) || (c >= u'0' && c <= u'9') || c == u'$';
-}
-
-// The tokens of a statement, or false for anything the search form never
-// writes (comments, blobs, parameters, unclosed quotes).
+// The tokens of a statement as the parser takes them (from the one lexer of
+// statement text), or false for anything the search form never writes
+// (comments, blobs, parameters, an unclosed quote, numbers other than plain
+// integers).
 bool tokens(const Text& s, std::vector<Token>& out)
 {
-    size_t i = 0;
-    while (i < s.size()) {
-        const Char c = s[i];
-        if (isBlank(c)) {
-            ++i;
-        } else if (c == u'\'') {
-            Text value;
-            size_t j = i + 1;
-            for (;; ++j) {
-                if (j >= s.size()) {
-                    return false;
+    namespace st = platform::statement;
+    const std::vector<st::Token> all = st::tokensOf(s);
+    if (!st::allClosed(all)) {
+        return false;
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+        const st::Token& t = all[i];
+        switch (t.kind) {
+        case st::TokenKind::Blank:
+            continue;
+        case st::TokenKind::Comment:
+        case st::TokenKind::Blob:
+            return false;
+        case st::TokenKind::Literal:
+            out.push_back({Token::Kind::Literal, t.value});
+            continue;
+        case st::TokenKind::QuotedName:
+        case st::TokenKind::Word:
+            out.push_back({Token::Kind::Name, t.value});
+            continue;
+        case st::TokenKind::Number:
+            for (const Char c : t.value) {
+                if (c < u'0' || c > u'9') {
+                    return false; // 1e5, 0x1F, 1.5
                 }
-                if (s[j] == u'\'') {
-                    if (j + 1 < s.size() && s[j + 1] == u'\'') {
-                        value.push_back(u'\'');
-                        ++j;
-                        continue;
-                    }
-                    break;
-                }
-                value.push_back(s[j]);
             }
-            if (!out.empty() && out.back().kind == Token::Kind::Name && out.back().text.size() == 1 &&
-                (out.back().text == u"x" || out.back().text == u"X") && s[i - 1] != u' ') {
-                return false; // a blob
-            }
-            out.push_back({Token::Kind::Literal, value});
-            i = j + 1;
-        } else if (c == u'[') {
-            const size_t end = s.find(u']', i + 1);
-            if (end == Text::npos) {
-                return false;
-            }
-            out.push_back({Token::Kind::Name, s.substr(i + 1, end - i - 1)});
-            i = end + 1;
-        } else if (isNameStart(c)) {
-            size_t j = i;
-            while (j < s.size() && isNameChar(s[j])) {
-                ++j;
-            }
-            out.push_back({Token::Kind::Name, s.substr(i, j - i)});
-            i = j;
-        } else if (c >= u'0' && c <= u'9') {
-            size_t j = i;
-            while (j < s.size() && s[j] >= u'0' && s[j] <= u'9') {
-                ++j;
-            }
-            if (j < s.size() && (isNameChar(s[j]) || s[j] == u'.')) {
-                return false; // 1e5, 0x1F, 1.5
-            }
-            out.push_back({Token::Kind::Number, s.substr(i, j - i)});
-            i = j;
-        } else if (c == u'<' || c == u'>' || c == u'!' || c == u'=') {
-            size_t j = i + 1;
-            if (j < s.size() && (s[j] == u'=' || (c == u'<' && s[j] == u'>'))) {
-                ++j;
-            }
-            out.push_back({Token::Kind::Mark, s.substr(i, j - i)});
-            i = j;
-        } else if (c == u'(' || c == u')' || c == u'*') {
-            out.push_back({Token::Kind::Mark, Text(1, c)});
-            ++i;
-        } else {
+            out.push_back({Token::Kind::Number, t.value});
+            continue;
+        case st::TokenKind::Mark:
+            break;
+        }
+        const Char c = t.value.empty() ? Char(0) : t.value[0];
+        if (c == u'(' || c == u')' || c == u'*') {
+            out.push_back({Token::Kind::Mark, t.value});
+            continue;
+        }
+        if (c != u'<' && c != u'>' && c != u'!' && c != u'=') {
             return false;
         }
+        // A comparison of two marks side by side: <=, >=, <>, !=, ==.
+        Text mark = t.value;
+        if (i + 1 < all.size() && all[i + 1].kind == st::TokenKind::Mark && all[i + 1].begin == t.end &&
+            (all[i + 1].value == u"=" || (c == u'<' && all[i + 1].value == u">"))) {
+            mark += all[++i].value;
+        }
+        out.push_back({Token::Kind::Mark, mark});
     }
     return true;
 }
@@ -278,7 +247,7 @@ Text ascii(const char* s)
 
 Text quoted(const Text& value)
 {
-    return u"'" + withDoubledQuotes(value) + u"'";
+    return platform::statement::quotedLiteral(value);
 }
 
 } // namespace
@@ -313,7 +282,8 @@ Text conditionSql(const Condition& c)
                u" LIKE " + quoted(c.pattern) + u")";
     case Condition::Kind::Compare: {
         static const char16_t* ops[] = {u" < ", u" <= ", u" = ", u" >= ", u" > ", u" <> "};
-        return u"(" + ascii(kValueColumns[c.column]) + ops[static_cast<int>(c.op)] + decimalText(c.number) + u")";
+        return u"(" + ascii(kValueColumns[c.column]) + ops[static_cast<int>(c.op)] +
+               ascii(std::to_string(c.number).c_str()) + u")";
     }
     case Condition::Kind::Equals:
         return u"(" + Text(schema::kEntryCountry) + u" = " + quoted(c.pattern) + u")";

@@ -2,8 +2,9 @@
 // form with its check word, and the stored directories of keys.
 #include "index/position_sets.h"
 
-#include "data/text_codec.h"
 #include "platform/text.h"
+
+#include <vinalis_settings.h>
 
 #include <roaring/roaring.h>
 
@@ -55,7 +56,13 @@ Text foldText(std::u16string_view text)
 
 bool endsWord(TextColumn column, Char unit)
 {
-    return isSeparator(column == TextColumn::Description ? unscrambleChar(unit) : unit);
+    // The clear unit of a stored one, with this installation's constants,
+    // as data/text_codec.cpp turns it back (the index sits below the screens'
+    // codec; the exact index's test checks that both agree on every unit).
+    if (column == TextColumn::Description) {
+        unit = static_cast<Char>(static_cast<uint16_t>(unit - VINALIS_SCRAMBLE_ADDEND) ^ VINALIS_SCRAMBLE_MASK);
+    }
+    return isSeparator(unit);
 }
 
 uint64_t checkWord(const void* data, size_t bytes)

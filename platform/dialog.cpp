@@ -8,7 +8,7 @@
 // as a window does that the screen exposes.
 #include "platform/dialog.h"
 
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/host.h"
 #include "platform/resources.h"
 #include "platform/surface.h"

@@ -6,7 +6,7 @@
 // runs may wait once more for another program's lock.
 #include "platform/input.h"
 
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/dialog.h"
 #include "platform/host.h"
 #include "platform/resources.h"

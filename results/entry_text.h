@@ -10,7 +10,7 @@
 
 #include "data/catalog_connection.h"
 #include "data/schema.h"
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/window.h"
 
 #include <array>

@@ -6,7 +6,7 @@
 #include "data/catalog_connection.h"
 #include "data/schema.h"
 #include "data/text_codec.h"
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/host.h"
 #include "platform/text.h"
 #include "results/bookmarks.h"

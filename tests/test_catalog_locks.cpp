@@ -8,7 +8,7 @@
 // could not read, that a busy catalogue still opens, and that a save follows
 // a file that another instance of the program replaced.
 #include "app/modules.h"
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/host.h"
 #include "platform/input.h"
 #include "platform/qt/device_window.h"

@@ -2,7 +2,7 @@
 // real database files, the catalogue dialect (the "*" LIKE, names, the german
 // collation), literals that keep their code units, cursors and their record
 // count, values, and telling a database fault from a refused statement.
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "support/raw_db.h"
 
 #include <gtest/gtest.h>

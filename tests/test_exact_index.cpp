@@ -9,10 +9,11 @@
 // index's answer.
 #include "data/text_codec.h"
 #include "index/exact_search.h"
+#include "index/exact_statement.h"
 #include "index/position_sets.h"
-#include "platform/database.h"
-#include "platform/search_index.h"
+#include "platform/database/database.h"
 #include "platform/text.h"
+#include "search/search_query.h"
 #include "support/catalog_fixture.h"
 #include "support/temp_folder.h"
 
@@ -41,7 +42,6 @@ struct RawCatalog {
     {
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
         registerCatalogDialect(db);
-        search_index::registerFunctions(db);
         ei::registerFunctions(db);
     }
     ~RawCatalog() { sqlite3_close_v2(db); }
@@ -322,6 +322,14 @@ TEST(PositionSets, RefuseEveryDamagedForm)
         EXPECT_FALSE(ei::PositionSet::fromStored(garbled, 100000)) << i;
     }
 
+    // The index tells the description's words apart by the clear unit each
+    // stored unit stands for, as the codec turns it back.
+    for (uint32_t c = 0; c <= 0xFFFF; ++c) {
+        ASSERT_EQ(ei::endsWord(ei::TextColumn::Description, scrambleChar(static_cast<Char>(c))),
+                  ei::isSeparator(static_cast<Char>(c)))
+            << c;
+    }
+
     const std::string directory = ei::storedDirectory({{u"", 1}, {u"ab", 7}, {u"b", 3}});
     ei::Directory d;
     ASSERT_TRUE(d.read(directory));
@@ -360,6 +368,144 @@ TEST_F(ExactIndex, DamagedIndexGivesNoAnswer)
         ASSERT_TRUE(runSql(copy, damage.sql)) << damage.name;
         RawCatalog catalog(copy);
         EXPECT_FALSE(ei::answer(catalog.db, fullText)) << damage.name;
+    }
+}
+
+// --- through the data-access layer, as the result browser searches -----------------
+
+struct Hits {
+    int32_t count = -2;
+    std::vector<int32_t> ids; // the first 80
+    bool operator==(const Hits&) const = default;
+};
+
+// The statement as the result browser runs it: a static cursor, its count,
+// then the first 80 rows (their list columns read).
+Hits search(Connection& connection, const Text& statement)
+{
+    Hits hits;
+    Recordset rs;
+    if (rs.open(&connection, statement, CursorType::Static, LockType::ReadOnly) != DbResult::Ok) {
+        return hits;
+    }
+    hits.count = rs.isEof() ? 0 : rs.recordCount();
+    for (int visited = 0; !rs.isEof() && visited < 80; ++visited, rs.moveNext()) {
+        hits.ids.push_back(rs.value(0).integer);
+        for (int position : ei::kListedEntryPositions) {
+            (void)rs.value(position);
+        }
+    }
+    return hits;
+}
+
+class ExactSearch : public ExactIndex {
+protected:
+    static void SetUpTestSuite()
+    {
+        ExactIndex::SetUpTestSuite();
+        fs::copy_file(file(), plainFile());
+        ASSERT_TRUE(runSql(plainFile(), "DROP TABLE Suche_Liste; DROP TABLE Suche_Mengen; DROP TABLE "
+                                        "Suche_Verzeichnis; DROP TABLE Suche_Gueltig; VACUUM;"));
+    }
+    static fs::path plainFile() { return file().parent_path() / "plain.cdb"; }
+
+    // The statements of the form for every term under several settings.
+    static std::vector<Text> formStatements(Connection& plain)
+    {
+        Text code;
+        Text region;
+        {
+            Recordset rs;
+            rs.open(&plain, u"SELECT Land, Regio_Lang FROM vinalis WHERE ID = 1", CursorType::Dynamic,
+                    LockType::ReadOnly);
+            code = rs.value(0).text;
+            region = rs.value(1).text;
+        }
+        struct Setting {
+            bool fullText;
+            bool countryAndRegion;
+            bool colours;
+            int16_t quality;
+            bool outstanding;
+        };
+        const Setting settings[] = {
+            {false, false, false, 0, false}, {true, false, false, 0, false}, {true, true, false, 0, false},
+            {false, false, true, 2, false},  {true, false, true, 0, false},  {true, true, true, 3, true},
+        };
+        std::vector<Text> statements;
+        for (const Setting& setting : settings) {
+            for (const Text& term : kTerms) {
+                SearchSettings s;
+                s.term = term;
+                s.fullText = setting.fullText;
+                if (setting.countryAndRegion) {
+                    s.country = u"Land";
+                    s.region = region.substr(0, 4);
+                }
+                s.red = s.dry = setting.colours;
+                s.qualityClass = setting.quality;
+                s.outstanding = setting.outstanding;
+                statements.push_back(searchStatement(s, setting.countryAndRegion ? code : Text(u"\n")));
+            }
+        }
+        // The filters alone.
+        SearchSettings filters;
+        filters.red = filters.rose = filters.dry = filters.sweet = true;
+        statements.push_back(searchStatement(filters, u"\n"));
+        filters = SearchSettings();
+        filters.qualityClass = 4;
+        filters.outstanding = true;
+        statements.push_back(searchStatement(filters, u"\n"));
+        return statements;
+    }
+};
+
+// The form's statements give the same count and the same first 80 ids in
+// the same order on the indexed catalogue and on a copy without the index.
+TEST_F(ExactSearch, GivesThePlainStatementsHitsAndOrder)
+{
+    Connection indexed;
+    Connection plain;
+    ASSERT_EQ(indexed.open(pathText(file())), DbResult::Ok);
+    ASSERT_EQ(plain.open(pathText(plainFile())), DbResult::Ok);
+    ASSERT_TRUE(ei::hasExactIndex(indexed.handle()));
+    ASSERT_FALSE(ei::hasExactIndex(plain.handle()));
+    int answered = 0;
+    for (const Text& statement : formStatements(plain)) {
+        answered += ei::searchStatements(indexed.handle(), statement) ? 1 : 0;
+        const Hits expected = search(plain, statement);
+        EXPECT_GE(expected.count, 0) << show(statement);
+        EXPECT_EQ(search(indexed, statement), expected) << show(statement);
+    }
+    EXPECT_EQ(answered, static_cast<int>(formStatements(plain).size())); // every one over the index
+}
+
+// A damaged index (zeroed or garbled sets, a directory that fails its check)
+// changes no answer: the plain statement runs.
+TEST_F(ExactSearch, DamagedIndexFallsBackToThePlainStatement)
+{
+    Connection plain;
+    ASSERT_EQ(plain.open(pathText(plainFile())), DbResult::Ok);
+    const std::vector<Text> all = formStatements(plain);
+    std::vector<Text> statements;
+    for (size_t i = 0; i < all.size(); i += 7) {
+        statements.push_back(all[i]);
+    }
+    const char* damages[] = {
+        "UPDATE Suche_Mengen SET Menge = zeroblob(length(Menge))",
+        "UPDATE Suche_Mengen SET Menge = substr(Menge, 1, 20) || randomblob(length(Menge) - 20)",
+        "UPDATE Suche_Verzeichnis SET Schluessel = substr(Schluessel, 1, 30) || "
+        "randomblob(length(Schluessel) - 30)",
+    };
+    for (const char* damage : damages) {
+        const fs::path copy = file().parent_path() / "damaged.cdb";
+        fs::copy_file(file(), copy, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(runSql(copy, damage));
+        Connection damaged;
+        ASSERT_EQ(damaged.open(pathText(copy)), DbResult::Ok);
+        for (const Text& statement : statements) {
+            EXPECT_EQ(search(damaged, statement), search(plain, statement)) << damage << "\n" << show(statement);
+        }
     }
 }
 

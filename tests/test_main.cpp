@@ -1,5 +1,7 @@
 // tests/test_main.cpp: the main function of every test program: a headless
 // Qt application (fonts, images, offscreen rendering), then GoogleTest.
+#include "index/search_index.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -16,6 +18,9 @@ int main(int argc, char** argv)
         std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
+    // The catalogue's statements as the program runs them, also in the
+    // tests that use the data-access layer without the screens.
+    search_index::installCatalogRewriter();
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
     return RUN_ALL_TESTS();

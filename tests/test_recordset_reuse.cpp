@@ -7,7 +7,7 @@
 // parameters: statements that differ in such a number still find their own
 // rows, numbers elsewhere keep their meaning, and a kept statement neither
 // outlives its connection nor holds a lock.
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "support/raw_db.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // in which order, onto which surface and when it stops; and how the
 // presenter shows them, also while a long statement holds the user-interface
 // thread. Meant to pass under ThreadSanitizer as well.
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/qt/device_window.h"
 #include "platform/qt/qt_host.h"
 #include "platform/qt/render.h"

@@ -7,7 +7,7 @@
 // hold apostrophes and the table of nasty typed terms also run the
 // statements on the catalogue.
 #include "data/text_codec.h"
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/text.h"
 #include "search/search_query.h"
 #include "support/search_fixture.h"

@@ -5,7 +5,7 @@
 // as root as often as not, so "not writable" is the request's predicate
 // rather than file modes.
 #include "app/modules.h"
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/files.h"
 #include "platform/qt/user_directory.h"
 #include "platform/script/scenario.h"

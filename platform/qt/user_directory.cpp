@@ -9,7 +9,7 @@
 // once more, from the new copy into a fresh one: the same rows again.
 #include "platform/qt/user_directory.h"
 
-#include "platform/database.h"
+#include "platform/database/database.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -8,7 +8,7 @@
 // read the same way (a lone surrogate is itself), case folded by ICU's
 // u_tolower, "*" as the one wildcard, every other character literal. Any
 // difference aborts, and so does any crash or sanitizer report.
-#include "platform/database.h"
+#include "platform/database/database.h"
 
 #include <sqlite3.h>
 #include <unicode/uchar.h>

@@ -10,7 +10,8 @@
 // (fuzz-search.cdb in the current folder, which tools/fuzz.sh builds from
 // tests/catalogs/tiny) without a fault: the engine may only refuse the
 // statement of a form with nothing chosen.
-#include "platform/database.h"
+#include "index/search_index.h"
+#include "platform/database/database.h"
 #include "search/search_query.h"
 
 #include <cstdint>
@@ -52,6 +53,7 @@ Text skeleton(const Text& statement)
 platform::Connection* catalog()
 {
     static platform::Connection* connection = [] {
+        search_index::installCatalogRewriter(); // the statements as the program runs them
         auto* c = new platform::Connection;
         const std::string path = std::filesystem::absolute("fuzz-search.cdb").string();
         if (c->open(platform::fromUtf8(path)) != platform::DbResult::Ok) {

@@ -11,7 +11,7 @@
 // limit, no attached databases, a step budget), so that a statement the
 // fuzzer writes cannot fill the disk or run forever; the fuzzer runs in a
 // folder of its own.
-#include "platform/database.h"
+#include "platform/database/database.h"
 
 #include <sqlite3.h>
 

@@ -6,7 +6,7 @@
 // registered, so that columns may be declared COLLATE german.
 #pragma once
 
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/types.h"
 #include "support/temp_folder.h"
 

@@ -11,7 +11,7 @@
 
 #include "data/schema.h"
 #include "index/position_sets.h"
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/text.h"
 
 #include <sqlite3.h>

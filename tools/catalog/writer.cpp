@@ -19,7 +19,7 @@
 #include "exact_index.h"
 
 #include "data/text_codec.h"
-#include "platform/database.h"
+#include "platform/database/database.h"
 #include "platform/text.h"
 
 #include <sqlite3.h>

@@ -1,9 +1,9 @@
-// platform/database_recordset.cpp: the data-access layer's recordset over
+// platform/database/recordset.cpp: the data-access layer's recordset over
 // the SQLite C API.
 //
 // A Recordset runs one statement, translated so that its literals are bound
-// as parameters (database_statement.cpp), walks its rows, tells its fields
-// and counts its records; each open connection (database_connection.cpp)
+// as parameters (translation.cpp), walks its rows, tells its fields
+// and counts its records; each open connection (connection.cpp)
 // keeps the statements that recordsets closed, for use again.
 //
 // Texts pass with their 16-bit code units unchanged: literals are bound
@@ -13,12 +13,13 @@
 // "UTF-16le"): a UTF-8 database converts every text on its way in and out,
 // and a lone surrogate then becomes U+FFFD. Nothing here changes a file's
 // encoding, which the engine fixes when the file is created.
-#include "platform/database.h"
-#include "platform/database_internal.h"
-#include "platform/search_index.h"
+#include "platform/database/database.h"
+#include "platform/database/internal.h"
+#include "platform/database/statement_hook.h"
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ namespace {
 using detail::bindLiterals;
 using detail::keepStatement;
 using detail::Literal;
+using detail::orderInGerman;
 using detail::takeKeptStatement;
 using detail::translateStatement;
 
@@ -301,6 +303,116 @@ Recordset::~Recordset()
     close();
 }
 
+namespace {
+
+// The rewriter that every connection hands its statements to first
+// (platform/database/statement_hook.h).
+std::atomic<StatementRewriter> installedRewriter{nullptr};
+
+// Step 1 of an open: what the installed rewriter makes of the statement
+// (the statement itself when none is installed).
+RewrittenStatement rewrite(sqlite3* db, const Text& given)
+{
+    const StatementRewriter rewriter = installedRewriter.load(std::memory_order_acquire);
+    if (rewriter == nullptr) {
+        return {given, {}};
+    }
+    return rewriter(db, given);
+}
+
+// A statement on its way to the engine: its translated text, the values of
+// its parameters, and the text under which it is kept when closed (empty:
+// never kept, finalized when closed).
+struct Translation {
+    Text sql;
+    std::vector<Literal> literals;
+    Text keptAs;
+};
+
+// Step 2 of an open: the statement with its literals as parameters
+// (translation.cpp). False when a literal is not closed.
+bool translate(const Text& statement, Translation& out)
+{
+    if (!translateStatement(statement, out.sql, out.literals)) {
+        return false;
+    }
+    // The text under which the statement is kept when closed: the
+    // translation before the German order is given to its ORDER BY, which
+    // looks the statement's names up in the schema and so is done only for
+    // a statement that is not kept already (a kept one was prepared with
+    // it). The counts read sql whether or not it carries that order, which
+    // no count depends on.
+    out.keptAs = out.sql;
+    return true;
+}
+
+// Step 3 of an open: the prepared statement for the translation, one that
+// the connection keeps or a new one; written is the statement before its
+// translation, for the one retry below. On SQLITE_OK, *stmt is the
+// statement (null when the text holds only a comment) and translation.sql is
+// cut to the part that it took; a text that holds a second statement after
+// the first gives SQLITE_MISUSE, and nothing of it runs.
+int prepareOrReuse(sqlite3* db, const Text& written, Translation& translation, sqlite3_stmt** stmt)
+{
+    *stmt = takeKeptStatement(db, translation.keptAs);
+    if (*stmt != nullptr) {
+        return SQLITE_OK;
+    }
+    Text& sql = translation.sql;
+    orderInGerman(db, sql);
+    const void* tail = nullptr;
+    int rc = prepare(db, sql, stmt, &tail);
+    if (rc == SQLITE_ERROR && !translation.literals.empty()) {
+        // Some statements take no parameters where they take literals
+        // (PRAGMA values, column defaults, views); those are tried once more
+        // as they were written, literals and all.
+        sqlite3_finalize(*stmt);
+        Text asWritten = written;
+        orderInGerman(db, asWritten);
+        if (prepare(db, asWritten, stmt, &tail) != SQLITE_OK) {
+            sqlite3_finalize(*stmt);
+            *stmt = nullptr;
+            return rc;
+        }
+        rc = SQLITE_OK;
+        sql = std::move(asWritten);
+        translation.literals.clear();
+        translation.keptAs.clear(); // never kept: its text holds the literals
+    }
+    if (rc != SQLITE_OK || *stmt == nullptr) {
+        return rc;
+    }
+    // One statement per open: a second one after it is refused, not run,
+    // so that nothing appended to a statement can run on its own.
+    const size_t used = static_cast<size_t>(static_cast<const Char*>(tail) - sql.data());
+    if (used < sql.size()) {
+        sqlite3_stmt* next = nullptr;
+        const void* nextTail = nullptr;
+        const int restRc = prepare(db, sql.substr(used), &next, &nextTail);
+        const bool more = restRc != SQLITE_OK || next != nullptr;
+        sqlite3_finalize(next);
+        if (more) {
+            sqlite3_finalize(*stmt);
+            *stmt = nullptr;
+            return SQLITE_MISUSE;
+        }
+        sql.resize(used);
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
+void installStatementRewriter(StatementRewriter rewriter)
+{
+    installedRewriter.store(rewriter, std::memory_order_release);
+}
+
+StatementRewriter installedStatementRewriter()
+{
+    return installedRewriter.load(std::memory_order_acquire);
+}
+
 DbResult Recordset::open(Connection* connection, const Text& given, CursorType cursor, LockType lock, int options)
 {
     // The lock type and the options of the handheld's component have no
@@ -321,78 +433,25 @@ DbResult Recordset::open(Connection* connection, const Text& given, CursorType c
     if (connection == nullptr || !connection->isOpen() || given.empty()) {
         return fail(DbResult::Refused);
     }
-    // The exact description, and a search over the catalogue's index.
-    search_index::Rewritten rewritten = search_index::rewriteStatement(connection->handle(), given);
-    const Text& statement = rewritten.statement;
-    Text sql;
-    std::vector<Literal> literals;
-    if (!translateStatement(statement, sql, literals)) {
+    sqlite3* db = connection->handle();
+    RewrittenStatement rewritten = rewrite(db, given);
+    Translation translation;
+    if (!translate(rewritten.statement, translation)) {
         return fail(DbResult::Refused); // an unclosed literal
     }
-    sqlite3* db = connection->handle();
-    const void* tail = nullptr;
-    // The text under which the statement is kept when closed: the translation
-    // before the German order is given to its ORDER BY, which looks the
-    // statement's names up in the schema and so is done only for a statement
-    // that is not kept already (a kept one was prepared with it). The counts
-    // read sql whether or not it carries that order, which no count depends on.
-    Text keptAs = sql;
-    sqlite3_stmt* stmt = takeKeptStatement(db, keptAs);
-    int rc = SQLITE_OK;
-    // How much of the text the prepared statement took (a kept one: all).
-    size_t used = sql.size();
-    if (stmt == nullptr) {
-        detail::orderInGerman(db, sql);
-        used = sql.size();
-        rc = prepare(db, sql, &stmt, &tail);
-        used = stmt == nullptr ? 0 : static_cast<size_t>(static_cast<const Char*>(tail) - sql.data());
+    sqlite3_stmt* stmt = nullptr;
+    int rc = prepareOrReuse(db, rewritten.statement, translation, &stmt);
+    if (rc == SQLITE_MISUSE || (rc == SQLITE_OK && stmt == nullptr)) {
+        return fail(DbResult::Refused); // a second statement, or only a comment
     }
-    if (rc == SQLITE_ERROR && !literals.empty()) {
-        // Some statements take no parameters where they take literals
-        // (PRAGMA values, column defaults, views); those are tried once more
-        // as they were written, literals and all.
-        sqlite3_finalize(stmt);
-        Text written = statement;
-        detail::orderInGerman(db, written);
-        if (prepare(db, written, &stmt, &tail) == SQLITE_OK) {
-            rc = SQLITE_OK;
-            used = stmt == nullptr ? 0 : static_cast<size_t>(static_cast<const Char*>(tail) - written.data());
-            sql = written;
-            literals.clear();
-            keptAs.clear(); // never kept: its text holds the literals
-
-        } else {
-            sqlite3_finalize(stmt);
-            stmt = nullptr;
-        }
-    }
-    if (rc != SQLITE_OK || stmt == nullptr) {
-        sqlite3_finalize(stmt);
-        if (rc == SQLITE_OK) {
-            return fail(DbResult::Refused); // only a comment
-        }
+    if (rc != SQLITE_OK) {
         return failWith(db, rc);
     }
-    // One statement per open: a second one after it is refused, not run,
-    // so that nothing appended to a statement can run on its own.
-    if (used < sql.size()) {
-        sqlite3_stmt* next = nullptr;
-        const void* nextTail = nullptr;
-        const Text rest = sql.substr(used);
-        const int restRc = prepare(db, rest, &next, &nextTail);
-        const bool more = restRc != SQLITE_OK || next != nullptr;
-        sqlite3_finalize(next);
-        if (more) {
-            sqlite3_finalize(stmt);
-            return fail(DbResult::Refused);
-        }
-    }
-    sql.resize(used);
-    d.keptAs = std::move(keptAs);
+    d.keptAs = std::move(translation.keptAs);
     d.db = db;
     d.stmt = stmt;
-    d.sql = std::move(sql);
-    d.literals = std::move(literals); // moved as a whole: the texts stay where they are
+    d.sql = std::move(translation.sql);
+    d.literals = std::move(translation.literals); // moved as a whole: the texts stay where they are
     d.cursor = cursor;
     d.countStatement = std::move(rewritten.countStatement);
     d.stepResult = DbResult::Ok;
@@ -401,6 +460,7 @@ DbResult Recordset::open(Connection* connection, const Text& given, CursorType c
     d.forgetKept();
     d.rowsSeen = 0;
     d.row = 0;
+    // Last, the parameters are bound and the statement runs to its first row.
     rc = bindLiterals(stmt, d.literals);
     if (rc != SQLITE_OK) {
         return fail(DbResult::Refused);

@@ -1,4 +1,4 @@
-// platform/database.h: the data-access layer over SQLite that stands in for
+// platform/database/database.h: the data-access layer over SQLite that stands in for
 // the handheld's database component: a connection and a recordset, opened
 // with SQL text in the catalogue's dialect.
 //
@@ -55,8 +55,10 @@ inline constexpr int kLockWaitMs = 2000;
 void beginUserAction();
 
 // Registers the catalogue dialect on a connection of the plain SQLite API:
-// the "german" collation (German dictionary order, case ignored) and the
-// LIKE with "*" as its only wildcard; the engine's NOCASE stays its own.
+// the "german" collation (German dictionary order, case ignored), the
+// LIKE with "*" as its only wildcard, and like_exact(pattern, text), the
+// same with every code unit compared as it is; the engine's NOCASE stays
+// its own.
 // Connection::open does this itself; the
 // catalogue builder and the tests call it on the connections with which they
 // create catalogue files, since a column declared COLLATE german can only be

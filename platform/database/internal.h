@@ -1,9 +1,9 @@
-// platform/database_internal.h: what the parts of the data-access layer
-// share behind platform/database.h: a statement's literals, cut out of its
-// text by the translation (database_statement.cpp) and bound as parameters
-// by the recordset (database_recordset.cpp), and the prepared statements
+// platform/database/internal.h: what the parts of the data-access layer
+// share behind platform/database/database.h: a statement's literals, cut out of its
+// text by the translation (translation.cpp) and bound as parameters
+// by the recordset (recordset.cpp), and the prepared statements
 // that an open connection keeps for its recordsets
-// (database_connection.cpp).
+// (connection.cpp).
 #pragma once
 
 #include "platform/types.h"
@@ -25,7 +25,8 @@ struct Literal {
 // Copies statement into sql with every single-quoted literal, and every
 // plain integer right after a comparison, replaced by a numbered parameter
 // "?N" whose value goes into literals, so that no literal's code units pass
-// through the engine's parser. False when a literal is not closed.
+// through the engine's parser. The statement is cut by the one lexer
+// (platform/database/lexer.h). False when a literal or blob is not closed.
 bool translateStatement(const Text& statement, Text& sql, std::vector<Literal>& literals);
 
 // German dictionary order for ORDER BY on the program's connections, in a
@@ -34,6 +35,10 @@ bool translateStatement(const Text& statement, Text& sql, std::vector<Literal>& 
 // COLLATE NOCASE becomes COLLATE german. The engine's NOCASE itself is left
 // as it is, so an index on such a column stays in the order it was built in.
 void orderInGerman(sqlite3* db, Text& sql);
+
+// Registers like_exact(pattern, text) on a connection
+// (platform/database/exact_like.cpp). Returns an SQLite result code.
+int registerExactLike(sqlite3* db);
 
 // Binds literals to the parameters ?1 to ?N of stmt. The texts are not
 // copied: they must stay in place while the statement uses them. Returns an

@@ -1,5 +1,6 @@
-// platform/search_index.h: the search index of a catalogue, and the exact
-// comparison of the scrambled description.
+// index/search_index.h: the search index of a catalogue, and the
+// catalogue's statement rewriter: the exact comparison of the scrambled
+// description and the search over the index.
 //
 // The catalogue builder may write, beside the entry table, a search index:
 // a narrow table of the searched columns in German headword order
@@ -9,13 +10,15 @@
 // folds, and the scrambled lower-case description as it is stored (nothing
 // readable: the description is indexed only in its scrambled form).
 //
-// The data-access layer hands every statement to rewriteStatement before it
-// translates it. Two things happen there:
+// installCatalogRewriter installs rewriteStatement as the data-access
+// layer's statement rewriter (platform/database/statement_hook.h), which
+// hands it every statement before it translates it. Two things happen there:
 // - "Text_Klein LIKE '...'" becomes an exact comparison, code unit for code
 //   unit: both sides of it were lower-cased before they were scrambled, so
 //   folding the scrambled units again would match characters that merely
 //   scramble to the two cases of one letter. Every other column keeps the
-//   case-insensitive LIKE.
+//   case-insensitive LIKE, and so does a comparison whose column or pattern
+//   is only a part of an operand ("Text_Klein LIKE 'a' || '*'").
 // - A search statement of the search form's shape ("SELECT * FROM vinalis
 //   WHERE ... ORDER by STICHWORT" over the searched columns only) runs over
 //   the index when the catalogue has one: the narrow table in its order (no
@@ -26,11 +29,16 @@
 //   A catalogue without the index runs the statement as it is.
 #pragma once
 
+#include "data/schema.h"
+#include "platform/database/statement_hook.h"
 #include "platform/types.h"
 
 struct sqlite3;
 
-namespace platform::search_index {
+namespace search_index {
+
+using platform::Char;
+using platform::Text;
 
 // The index's tables, as the builder writes them.
 inline constexpr char kOrderTable[] = "Suche_Reihe";
@@ -46,9 +54,11 @@ inline constexpr const char* kChangeTriggers[] = {"Suche_Neu", "Suche_Geaendert"
 
 // The columns of kOrderTable besides its rowid, in this order; the search
 // form's statement uses no other column but Text_Klein.
-inline constexpr const char* kOrderColumns[] = {
-    "ID",    "Stichwort_Klein", "Regio_Lang", "Land",  "Rot",        "Rose",       "Weiss",
-    "Braun", "Trocken",         "Lieblich",   "Suess", "Schaeumend", "Qualitaet1", "Qualitaet2",
+inline constexpr const Char* kOrderColumns[] = {
+    schema::kEntryId,       schema::kEntryKeywordLower, schema::kEntryRegion, schema::kEntryCountry,
+    schema::kEntryRed,      schema::kEntryRose,         schema::kEntryWhite,  schema::kEntryBrown,
+    schema::kEntryDry,      schema::kEntryMediumSweet,  schema::kEntrySweet,  schema::kEntrySparkling,
+    schema::kEntryQuality1, schema::kEntryQuality2,
 };
 
 // A text folded code point by code point the way the catalogue's LIKE folds
@@ -63,22 +73,17 @@ Text foldForSearch(const Text& text);
 // surrogates).
 Text trigramQuery(const Text& run);
 
-// Registers the exact comparison like_exact(pattern, text) (a star at the
-// pattern's start or end for any run, every other code unit only itself) and keeps the engine's temporary
-// tables in memory. Called for every connection that Connection::open makes.
-// Returns an SQLite result code.
-int registerFunctions(sqlite3* db);
-
 // What a statement becomes on this connection: the statement to run, and
 // for an indexed search the statement that counts its rows (empty: count
-// as usual).
-struct Rewritten {
-    Text statement;
-    Text countStatement;
-};
-Rewritten rewriteStatement(sqlite3* db, const Text& statement);
+// as usual). The data-access layer's StatementRewriter.
+platform::RewrittenStatement rewriteStatement(sqlite3* db, const Text& statement);
+
+// Installs rewriteStatement for every connection of the process. The
+// program, the scenario runner, the catalogue builder, the benchmarks and
+// the tests call it once at their start.
+void installCatalogRewriter();
 
 // Whether the catalogue on this connection has the search index.
 bool hasIndex(sqlite3* db);
 
-} // namespace platform::search_index
+} // namespace search_index

@@ -1,12 +1,13 @@
-// platform/database_dialect.cpp: the catalogue's dialect, taught to each
+// platform/database/dialect.cpp: the catalogue's dialect, taught to each
 // connection of the engine: a LIKE with "*" as its only wildcard that
-// ignores case by Unicode's simple case mapping, and the "german" collation
-// (German dictionary order).
+// ignores case by Unicode's simple case mapping, the "german" collation
+// (German dictionary order) and like_exact (exact_like.cpp).
 //
 // Both are registered for UTF-16, so that the engine hands them the stored
 // code units as they are; a lone surrogate is read as a code point of its
 // own.
-#include "platform/database.h"
+#include "platform/database/database.h"
+#include "platform/database/internal.h"
 #include "platform/text.h"
 
 #include <sqlite3.h>
@@ -313,6 +314,9 @@ int registerCatalogDialect(sqlite3* db)
     }
     if (rc == SQLITE_OK) {
         rc = sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        rc = detail::registerExactLike(db);
     }
     return rc;
 }

@@ -1,17 +1,16 @@
-// platform/database_connection.cpp: the data-access layer's connection over
+// platform/database/connection.cpp: the data-access layer's connection over
 // the SQLite C API: opening an existing catalogue file, the wait for a lock
 // that another connection holds, the busy ticks of a long statement, the
 // look-up of tables, the identity of the opened file, and the cache of
 // prepared statements that each open connection keeps for its recordsets.
 //
 // A Connection teaches the engine the catalogue's dialect
-// (database_dialect.cpp) and the search index's functions; its recordsets
-// (database_recordset.cpp) run the statements.
-#include "platform/database.h"
-#include "platform/database_internal.h"
+// (dialect.cpp); its recordsets
+// (recordset.cpp) run the statements.
+#include "platform/database/database.h"
+#include "platform/database/internal.h"
 #include "platform/files.h"
 #include "platform/host.h"
-#include "platform/search_index.h"
 #include "platform/text.h"
 
 #include <sqlite3.h>
@@ -191,6 +190,14 @@ void stopKeepingStatements(sqlite3* db)
     keptStatements().erase(found);
 }
 
+// The engine's temporary tables (the candidates of a search over an index,
+// a sort) stay in memory rather than in a temporary file. Returns an SQLite
+// result code.
+int keepTemporaryTablesInMemory(sqlite3* db)
+{
+    return sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 void beginUserAction()
@@ -237,7 +244,7 @@ DbResult Connection::open(const Text& path)
     }
     sqlite3_busy_handler(db, lockWaitHandler, nullptr);
     sqlite3_progress_handler(db, kBusyTickSteps, busyTickHandler, nullptr);
-    if (registerCatalogDialect(db) != SQLITE_OK || search_index::registerFunctions(db) != SQLITE_OK) {
+    if (registerCatalogDialect(db) != SQLITE_OK || keepTemporaryTablesInMemory(db) != SQLITE_OK) {
         sqlite3_close_v2(db);
         return DbResult::Fault;
     }
