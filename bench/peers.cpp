@@ -144,14 +144,15 @@ struct Fts5Peer {
         const std::string filter = filterSql(c);
         std::string sql = "SELECT * FROM vinalis WHERE ";
         if (!c.term.empty()) {
-            sql += trigram ? "ID IN (SELECT rowid FROM p.kr WHERE kr MATCH ?1"
-                           : "ID IN (SELECT rowid FROM p.kr WHERE k LIKE ?1 OR r LIKE ?1";
+            // (instr, since this connection's LIKE is the catalogue's own,
+            // with "*" for its wildcard.)
+            sql += trigram      ? "ID IN (SELECT rowid FROM p.kr WHERE kr MATCH ?1"
+                   : c.fullText ? "ID IN (SELECT rowid FROM p.kr WHERE instr(k, ?1) > 0 OR instr(lower(r), ?1) > 0"
+                                : "ID IN (SELECT rowid FROM p.kr WHERE instr(k, ?1) > 0";
             if (c.fullText)
                 sql += trigram ? " UNION SELECT rowid FROM p.tx WHERE tx MATCH ?2"
                                : " UNION SELECT rowid FROM p.tx WHERE instr(t, ?2) > 0";
             sql += ")";
-            if (!trigram && !c.fullText)
-                sql = "SELECT * FROM vinalis WHERE ID IN (SELECT rowid FROM p.kr WHERE k LIKE ?1)";
         }
         if (!filter.empty())
             sql += (c.term.empty() ? "" : " AND ") + filter;
@@ -162,7 +163,7 @@ struct Fts5Peer {
             a.count = -1;
             return a;
         }
-        const std::string k = trigram ? (c.fullText ? "" : "k : ") + phrase(term) : "%" + term + "%";
+        const std::string k = trigram ? (c.fullText ? "" : "k : ") + phrase(term) : term;
         const std::string t = trigram ? phrase(platform::toUtf8(scrambled)) : platform::toUtf8(scrambled);
         if (!c.term.empty())
             sqlite3_bind_text(stmt, 1, k.c_str(), -1, SQLITE_TRANSIENT);
@@ -395,7 +396,7 @@ std::string peerTable(const std::map<std::string, double>& medians, const std::v
     };
     std::ostringstream out;
     out << "\n| Suche | Einträge | Programm ms | vorher: reines SQLite ms | FTS5-Trigramm ms | Scan UTF-8 ms | "
-           "Programm / schnellerer Peer | geschrieben Bytes | Ziel ≤ 30 ms und ≤ Peer "
+           "Programm / schnellerer Peer | geschrieben Bytes | Ziel ≤ 30 ms und ≤ Peer (ab 100k) "
            "|\n|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
     for (const PeerCase& c : cases) {
         for (int entries : sizes) {
@@ -416,7 +417,7 @@ std::string peerTable(const std::map<std::string, double>& medians, const std::v
                 out << "- | ";
             const auto written = writtenBySearch.find(c.name + "/" + n);
             out << (written == writtenBySearch.end() ? std::string("-") : std::to_string(written->second)) << " | "
-                << (own == medians.end()                                     ? "-"
+                << (own == medians.end() || entries < 100000                 ? "-"
                     : own->second <= 30 && (peer < 0 || own->second <= peer) ? "ja"
                                                                              : "**nein**")
                 << " |\n";

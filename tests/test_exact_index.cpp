@@ -19,8 +19,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <vinalis_settings.h>
 
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 using namespace platform;
@@ -507,6 +509,70 @@ TEST_F(ExactSearch, DamagedIndexFallsBackToThePlainStatement)
             EXPECT_EQ(search(damaged, statement), search(plain, statement)) << damage << "\n" << show(statement);
         }
     }
+}
+
+// The dictionary on a real vocabulary: the sample catalogue's own texts.
+// Every word of its descriptions, headwords and regions (and a piece from
+// inside each), searched in full text: the same count and first 80 ids on
+// the sample with its index and on a copy without it.
+TEST(ExactSearchSample, WordsOfTheSampleGiveThePlainStatementsHits)
+{
+    const fs::path sample = fs::path(VINALIS_PROGRAM_DIR) / "vinalis2008.cdb";
+    if (!fs::exists(sample)) {
+        GTEST_SKIP() << "the sample catalogue is not built";
+    }
+    const fs::path folder = uniqueDirectory("exact-sample");
+    fs::copy_file(sample, folder / "indexed.cdb");
+    fs::copy_file(sample, folder / "plain.cdb");
+    ASSERT_TRUE(runSql(folder / "plain.cdb", "DROP TABLE Suche_Liste; DROP TABLE Suche_Mengen; DROP TABLE "
+                                             "Suche_Verzeichnis; DROP TABLE Suche_Gueltig;"));
+    Connection indexed;
+    Connection plain;
+    ASSERT_EQ(indexed.open(pathText(folder / "indexed.cdb")), DbResult::Ok);
+    ASSERT_EQ(plain.open(pathText(folder / "plain.cdb")), DbResult::Ok);
+    ASSERT_TRUE(ei::hasExactIndex(indexed.handle()));
+
+    std::set<Text> terms;
+    {
+        Recordset rs;
+        ASSERT_EQ(rs.open(&plain, u"SELECT Beschreibung, STICHWORT, Regio_Lang FROM vinalis", CursorType::Dynamic,
+                          LockType::ReadOnly),
+                  DbResult::Ok);
+        for (; !rs.isEof(); rs.moveNext()) {
+            Text description = rs.value(0).text;
+            unscrambleText(description);
+            for (const Text& text : {lowerCase(description), lowerCase(rs.value(1).text), rs.value(2).text}) {
+                size_t start = 0;
+                for (size_t i = 0; i <= text.size(); ++i) {
+                    if (i == text.size() || ei::isSeparator(text[i])) {
+                        if (i - start >= 4) {
+                            terms.insert(text.substr(start, i - start));
+                            terms.insert(text.substr(start + 1, 4)); // a piece from inside it
+                        }
+                        start = i + 1;
+                    }
+                }
+            }
+        }
+    }
+    ASSERT_GT(terms.size(), 200u);
+    size_t checked = 0;
+    for (const Text& term : terms) {
+        if (checked++ % 3 != 0) {
+            continue; // every third, to keep the test short
+        }
+        SearchSettings s;
+        s.term = term;
+        s.fullText = true;
+        const Text statement = searchStatement(s, u"\n");
+        const Hits expected = search(plain, statement);
+        EXPECT_GT(expected.count, 0) << show(term);
+        EXPECT_EQ(search(indexed, statement), expected) << show(term);
+    }
+    indexed.close();
+    plain.close();
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 } // namespace
