@@ -72,6 +72,8 @@ const std::vector<SearchCase> kSearchCases = {
     {"quality4_outstanding", u"", false, false, {kOutstandingBox}, 4},
     {"no_hits", u"qxzyqx", false, false, {}},
     {"many_hits", u"er", false, false, {}},
+    {"fulltext_two_words", u"riesling auslese", true, false, {}},
+    {"keyword_inner_star", u"rie*ling", false, false, {}},
 };
 
 namespace {

@@ -10,6 +10,7 @@
 #include <roaring/roaring.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <memory>
@@ -363,6 +364,27 @@ Partial holding(Reader& reader, TextColumn column, std::u16string_view run)
             if (words->key(i).find(run) != std::u16string_view::npos) {
                 out.set.unite(reader.set(words->setRow(i)));
             }
+        }
+        return out;
+    }
+    if (clean) {
+        // Words and separators: every row that holds the run holds each of
+        // its stretches between separators (each answered exactly) and each
+        // three units around a separator.
+        Partial out{reader.keyed(pieceKind(column), u""), false};
+        size_t start = 0;
+        for (size_t i = 0; i <= run.size() && !reader.failed(); ++i) {
+            if (i < run.size() && !endsWord(column, run[i])) {
+                continue;
+            }
+            if (i > start) {
+                out.set.intersect(holding(reader, column, run.substr(start, i - start)).set);
+            }
+            if (i < run.size()) {
+                const size_t from = i == 0 ? 0 : std::min(i - 1, run.size() - std::min(run.size(), kLongestPiece));
+                out.set.intersect(reader.keyed(pieceKind(column), run.substr(from, kLongestPiece)));
+            }
+            start = i + 1;
         }
         return out;
     }
