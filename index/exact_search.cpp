@@ -649,30 +649,33 @@ std::optional<Answer> answer(sqlite3* db, const Condition& condition)
     return changed ? std::nullopt : out;
 }
 
-Statements statementsFor(const Answer& answer, const Text& condition)
+Statements statementsFor(const Answer& answer, const Text& condition, bool onList)
 {
     const std::string key = "'" + std::to_string(answer.key) + "'";
     const std::string list = kListTable;
-    std::string sql;
     Statements out;
-    if (answer.exact) {
+    if (answer.exact || onList) {
         // The list's columns where the entry table has them; the unused
         // positions 2 and 3 (the description) as null.
-        sql = "SELECT l." + std::string(kListColumns[0]) + ", l." + kListColumns[1] + ", NULL, NULL";
+        std::string sql = "SELECT l." + std::string(kListColumns[0]) + ", l." + kListColumns[1] + ", NULL, NULL";
         for (size_t i = 2; i < std::size(kListColumns); ++i) {
             sql += std::string(", l.") + kListColumns[i];
         }
-        sql +=
-            " FROM suche_treffer(" + key + ") AS t CROSS JOIN " + list + " AS l ON l.rowid = t.reihe ORDER BY t.reihe";
-        out.statement = platform::Text(sql.begin(), sql.end());
-        const std::string count = "SELECT " + std::to_string(answer.count);
-        out.countStatement = platform::Text(count.begin(), count.end());
+        sql += " FROM suche_treffer(" + key + ") AS t CROSS JOIN " + list + " AS l ON l.rowid = t.reihe";
+        if (answer.exact) {
+            sql += " ORDER BY t.reihe";
+            out.statement = platform::Text(sql.begin(), sql.end());
+            const std::string count = "SELECT " + std::to_string(answer.count);
+            out.countStatement = platform::Text(count.begin(), count.end());
+            return out;
+        }
+        out.statement = platform::Text(sql.begin(), sql.end()) + u" WHERE (" + condition + u") ORDER BY t.reihe";
         return out;
     }
     const std::string entries = platform::toUtf8(schema::kEntryTable);
-    sql = "SELECT " + entries + ".* FROM suche_treffer(" + key + ") AS t CROSS JOIN " + list +
-          " AS l ON l.rowid = t.reihe CROSS JOIN " + entries + " ON " + entries + "." +
-          platform::toUtf8(schema::kEntryId) + " = l." + kListColumns[0] + " WHERE (";
+    const std::string sql = "SELECT " + entries + ".* FROM suche_treffer(" + key + ") AS t CROSS JOIN " + list +
+                            " AS l ON l.rowid = t.reihe CROSS JOIN " + entries + " ON " + entries + "." +
+                            platform::toUtf8(schema::kEntryId) + " = l." + kListColumns[0] + " WHERE (";
     out.statement = platform::Text(sql.begin(), sql.end()) + condition + u") ORDER BY t.reihe";
     return out;
 }

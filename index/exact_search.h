@@ -70,14 +70,15 @@ std::optional<Answer> answer(sqlite3* db, const Condition& condition);
 
 // The statements of an answer: the rows the result list reads (positions 0,
 // 1 and 4 to 8 of the entry table, from the list table) for an exact answer
-// with the count statement that gives its size; for a superset, the entry
-// rows of the set that meet `condition` (the statement's own condition, SQL
-// over the entry table's columns), and no count statement (the rows are
-// counted as they come).
+// with the count statement that gives its size; for a superset, the rows of
+// the set that meet `condition` (the statement's own condition as SQL: over
+// the list table's copies of the columns with onList, the list's rows; else
+// over the entry table, the entry rows), and no count statement (the rows
+// are counted as they come).
 struct Statements {
     Text statement;
     Text countStatement;
 };
-Statements statementsFor(const Answer& answer, const Text& condition);
+Statements statementsFor(const Answer& answer, const Text& condition, bool onList = false);
 
 } // namespace exact_index

@@ -261,14 +261,27 @@ std::optional<Condition> searchCondition(const Text& statement)
     return Parser(t).statement();
 }
 
-Text conditionSql(const Condition& c)
+Text conditionSql(const Condition& c, bool onList)
 {
+    // A column's name in the entry table, or that of its copy in the list.
+    auto column = [onList](const Text& name) {
+        if (!onList) {
+            return name;
+        }
+        for (size_t i = 0; i < std::size(kListColumns); ++i) {
+            if (sameName(name, schema::kEntryColumns[kListedEntryPositions[i]].name)) {
+                return u"l." + ascii(kListColumns[i]);
+            }
+        }
+        return u"l.Zeile_" + name;
+    };
     switch (c.kind) {
     case Condition::Kind::And:
     case Condition::Kind::Or: {
         Text out = u"(";
         for (size_t i = 0; i < c.parts.size(); ++i) {
-            out += (i == 0 ? u"" : c.kind == Condition::Kind::And ? u" AND " : u" OR ") + conditionSql(c.parts[i]);
+            out += (i == 0 ? u"" : c.kind == Condition::Kind::And ? u" AND " : u" OR ") +
+                   conditionSql(c.parts[i], onList);
         }
         return out + u")";
     }
@@ -277,18 +290,31 @@ Text conditionSql(const Condition& c)
             return u"like_exact(" + quoted(c.pattern) + u", " + Text(schema::kEntryTextLower) + u")";
         }
         return u"(" +
-               Text(c.column == static_cast<int>(TextColumn::Keyword) ? schema::kEntryKeywordLower
-                                                                      : schema::kEntryRegion) +
+               column(c.column == static_cast<int>(TextColumn::Keyword) ? schema::kEntryKeywordLower
+                                                                          : schema::kEntryRegion) +
                u" LIKE " + quoted(c.pattern) + u")";
     case Condition::Kind::Compare: {
         static const char16_t* ops[] = {u" < ", u" <= ", u" = ", u" >= ", u" > ", u" <> "};
-        return u"(" + ascii(kValueColumns[c.column]) + ops[static_cast<int>(c.op)] +
+        return u"(" + column(ascii(kValueColumns[c.column])) + ops[static_cast<int>(c.op)] +
                ascii(std::to_string(c.number).c_str()) + u")";
     }
     case Condition::Kind::Equals:
-        return u"(" + Text(schema::kEntryCountry) + u" = " + quoted(c.pattern) + u")";
+        return u"(" + column(schema::kEntryCountry) + u" = " + quoted(c.pattern) + u")";
     }
     return u"(0)";
+}
+
+bool comparesDescription(const Condition& c)
+{
+    if (c.kind == Condition::Kind::Like) {
+        return c.column == static_cast<int>(TextColumn::Description);
+    }
+    for (const Condition& part : c.parts) {
+        if (comparesDescription(part)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<Statements> searchStatements(sqlite3* db, const Text& statement)
@@ -301,7 +327,8 @@ std::optional<Statements> searchStatements(sqlite3* db, const Text& statement)
     if (!a) {
         return std::nullopt;
     }
-    return statementsFor(*a, conditionSql(*condition));
+    const bool onList = !comparesDescription(*condition);
+    return statementsFor(*a, conditionSql(*condition, onList), onList);
 }
 
 } // namespace exact_index

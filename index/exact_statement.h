@@ -23,8 +23,13 @@ namespace exact_index {
 std::optional<Condition> searchCondition(const Text& statement);
 
 // The condition as SQL over the entry table (the description compared with
-// like_exact), for the rows of an answer that only narrows.
-Text conditionSql(const Condition& condition);
+// like_exact), or with onList over the list table's copies of the columns
+// (for a condition without the description), for the rows of an answer
+// that only narrows.
+Text conditionSql(const Condition& condition, bool onList = false);
+
+// Whether the condition compares the description.
+bool comparesDescription(const Condition& condition);
 
 // The statements that run a statement of the search form's shape over the
 // index of db, or nothing (then it runs as written).

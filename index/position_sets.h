@@ -36,6 +36,12 @@ inline constexpr char kListTable[] = "Suche_Liste";
 inline constexpr const char* kListColumns[] = {"Eintrag",    "Zeile",       "Zeile_Zusatz", "Farbe_Rot",
                                                "Farbe_Rose", "Farbe_Weiss", "Farbe_Braun"};
 inline constexpr int kListedEntryPositions[] = {0, 1, 4, 5, 6, 7, 8};
+// Further columns of kListTable: the entry columns that the search form's
+// condition compares (the headword, the region, the country code and the
+// taste and quality columns; the colours are above), so that a condition
+// whose terms the sets only narrow is decided on the list rather than on
+// the entry rows. By entry column name; the list's name is "Zeile_" and it.
+inline constexpr int kConditionEntryPositions[] = {36, 38, 39, 9, 10, 11, 12, 28, 30};
 // Suche_Mengen: rowid, Menge (a stored set).
 inline constexpr char kSetTable[] = "Suche_Mengen";
 // Suche_Verzeichnis: Art (the kind, primary key), Schluessel (its directory).
@@ -47,7 +53,7 @@ inline constexpr char kDirectoryTable[] = "Suche_Verzeichnis";
 inline constexpr char kStateTable[] = "Suche_Gueltig";
 inline constexpr const char* kChangeTriggers[] = {"Suche_Gueltig_Neu", "Suche_Gueltig_Geaendert",
                                                   "Suche_Gueltig_Geloescht"};
-inline constexpr int kLayoutVersion = 1;
+inline constexpr int kLayoutVersion = 2;
 
 // The searched text columns, in the order of their kinds.
 enum class TextColumn { Keyword = 0, Description = 1, Region = 2 };

@@ -279,6 +279,11 @@ bool writeTables(sqlite3* db, std::string& error)
         listColumns += std::string(i ? ", " : "") + ei::kListColumns[i];
         entryColumns += std::string(i ? ", " : "") + entryColumn(position);
     }
+    for (const int position : ei::kConditionEntryPositions) {
+        declared += ", Zeile_" + entryColumn(position) + " " + declaredType(position);
+        listColumns += ", Zeile_" + entryColumn(position);
+        entryColumns += ", " + entryColumn(position);
+    }
     const std::string entryTable = platform::toUtf8(schema::kEntryTable);
     const std::string list = ei::kListTable;
     if (!run(db, "CREATE TABLE " + list + " (" + declared + ")", error) ||
