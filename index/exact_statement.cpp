@@ -280,7 +280,9 @@ Text conditionSql(const Condition& c, bool onList)
     case Condition::Kind::Or: {
         Text out = u"(";
         for (size_t i = 0; i < c.parts.size(); ++i) {
-            out += (i == 0 ? u"" : c.kind == Condition::Kind::And ? u" AND " : u" OR ") +
+            out += (i == 0                           ? u""
+                    : c.kind == Condition::Kind::And ? u" AND "
+                                                     : u" OR ") +
                    conditionSql(c.parts[i], onList);
         }
         return out + u")";
@@ -291,7 +293,7 @@ Text conditionSql(const Condition& c, bool onList)
         }
         return u"(" +
                column(c.column == static_cast<int>(TextColumn::Keyword) ? schema::kEntryKeywordLower
-                                                                          : schema::kEntryRegion) +
+                                                                        : schema::kEntryRegion) +
                u" LIKE " + quoted(c.pattern) + u")";
     case Condition::Kind::Compare: {
         static const char16_t* ops[] = {u" < ", u" <= ", u" = ", u" >= ", u" > ", u" <> "};
