@@ -102,7 +102,8 @@ struct SearchCase {
     std::u16string term;
     bool fullText = false;
     bool countryRegionQuality = false;
-    std::vector<int> ticks;
+    std::vector<int> ticks; // check boxes of the form ("bes.gut" among them)
+    int16_t quality = 0; // the quality class, without a country
 };
 
 extern const std::vector<SearchCase> kSearchCases;
@@ -110,7 +111,7 @@ extern const std::vector<SearchCase> kSearchCases;
 // A benchmark's name for one catalogue size: op/N.
 std::string nameOf(const std::string& op, int entries);
 
-// The searches that have peers: those with a typed term.
+// The searches that have peers: all but the one with a country and its region.
 std::vector<peers::PeerCase> peerCases();
 
 // Registers and runs the benchmarks of one catalogue size; the frames with

@@ -55,14 +55,25 @@ constexpr char16_t kTerm[] = u"lindenhuber";
 
 } // namespace
 
+// The searches users make: a rare name, ordinary words of the descriptions
+// (each in about half of them), one and two letters, a word of many
+// headwords, the form's filters alone, and a term without hits.
 const std::vector<SearchCase> kSearchCases = {
     {"keyword", kTerm, false, false, {}},
     {"fulltext", kTerm, true, false, {}},
+    {"fulltext_kirsche", u"kirsche", true, false, {}},
+    {"fulltext_frucht", u"frucht", true, false, {}},
+    {"fulltext_kirsche_rot_trocken", u"kirsche", true, false, {kRedBox, kDryBox}},
     {"fulltext_short", u"er", true, false, {}},
+    {"fulltext_e", u"e", true, false, {}},
+    {"keyword_wein", u"wein", false, false, {}},
     {"country_region_quality", u"", false, true, {}},
     {"colours_tastes", u"", false, false, {kRedBox, kRoseBox, kDryBox, kSweetBox}},
+    {"quality4_outstanding", u"", false, false, {kOutstandingBox}, 4},
     {"no_hits", u"qxzyqx", false, false, {}},
     {"many_hits", u"er", false, false, {}},
+    {"fulltext_two_words", u"riesling auslese", true, false, {}},
+    {"keyword_inner_star", u"rie*ling", false, false, {}},
 };
 
 namespace {
@@ -73,6 +84,26 @@ const std::vector<int> kListedColumns = {0, 1, 4, 5, 6, 7, 8};
 // The region that the third case chooses: the first of Germany's regions in
 // the form's list.
 Text chosenRegion;
+
+// A case as the peers take it: its term and its filters by column.
+peers::PeerCase peerCaseOf(const SearchCase& c)
+{
+    peers::PeerCase p{c.name, c.term, c.fullText};
+    const std::pair<int, const char*> colours[] = {
+        {kRedBox, "Rot"}, {kWhiteBox, "Weiss"}, {kRoseBox, "Rose"}, {kBrownBox, "Braun"}};
+    const std::pair<int, const char*> tastes[] = {
+        {kDryBox, "Trocken"}, {kMediumSweetBox, "Lieblich"}, {kSweetBox, "Suess"}, {kSparklingBox, "Schaeumend"}};
+    auto ticked = [&](int id) { return std::find(c.ticks.begin(), c.ticks.end(), id) != c.ticks.end(); };
+    for (const auto& [id, column] : colours)
+        if (ticked(id))
+            p.colours.push_back(column);
+    for (const auto& [id, column] : tastes)
+        if (ticked(id))
+            p.tastes.push_back(column);
+    p.quality = c.quality;
+    p.outstanding = ticked(kOutstandingBox);
+    return p;
+}
 
 // Sets the form's controls to the case, the way the form reads them.
 void applyCase(SearchForm& form, const SearchCase& c)
@@ -87,7 +118,7 @@ void applyCase(SearchForm& form, const SearchCase& c)
     setWindowText(dialogItem(dialog, kTermField), c.term);
     Window* countries = dialogItem(dialog, kCountryCombo);
     Window* regions = dialogItem(dialog, kRegionCombo);
-    form.qualityClass = 0;
+    form.qualityClass = c.quality;
     if (c.countryRegionQuality) {
         listSetCurrentSelection(countries, listFindExact(countries, u"Deutschland"));
         refreshRegionList(false);
@@ -107,18 +138,23 @@ std::string floorStatement(const SearchCase& c)
     const std::string head = "SELECT * FROM vinalis WHERE ";
     const std::string tail = " ORDER BY STICHWORT";
     const std::string term = utf8(c.term);
-    if (std::string(c.name) == "keyword" || std::string(c.name) == "no_hits" || std::string(c.name) == "many_hits")
-        return head + "(Stichwort_Klein LIKE '%" + term + "%')" + tail;
-    if (c.fullText) {
-        Text scrambled = c.term;
-        scrambleText(scrambled);
-        return head + "((Stichwort_Klein LIKE '%" + term + "%') OR (Text_Klein LIKE '%" + utf8(scrambled) +
-               "%') OR (Regio_Lang LIKE '%" + term + "%'))" + tail;
-    }
     if (std::string(c.name) == "country_region_quality")
         return head + "((Land = 'D') AND (Regio_Lang LIKE '%" + utf8(chosenRegion) +
                "%') AND (((Qualitaet1 = 2) OR (Qualitaet2 = 2)) OR ((Qualitaet1 = 6) OR (Qualitaet2 = 6))))" + tail;
-    return head + "((Rot > 0) OR (Rose > 0)) AND ((Trocken > 0) OR (Suess > 0))" + tail;
+    std::string where;
+    if (!c.term.empty()) {
+        where = "(Stichwort_Klein LIKE '%" + term + "%')";
+        if (c.fullText) {
+            Text scrambled = c.term;
+            scrambleText(scrambled);
+            where = "(" + where + " OR (Text_Klein LIKE '%" + utf8(scrambled) + "%') OR (Regio_Lang LIKE '%" + term +
+                    "%'))";
+        }
+    }
+    const std::string filter = peers::filterSql(peerCaseOf(c));
+    if (!filter.empty())
+        where += (where.empty() ? "" : " AND ") + filter;
+    return head + where + tail;
 }
 
 // --- the plain scan -------------------------------------------------------------------
@@ -380,13 +416,13 @@ void runTemperatureFrame(BenchHost& host, Window* owner, Collector& reporter)
 
 } // namespace
 
-// The searches that have peers: those with a typed term.
+// The searches that have peers: all but the one with a country and its region.
 std::vector<peers::PeerCase> peerCases()
 {
     std::vector<peers::PeerCase> cases;
     for (const SearchCase& c : kSearchCases)
-        if (!c.term.empty())
-            cases.push_back({c.name, c.term, c.fullText});
+        if (!c.countryRegionQuality)
+            cases.push_back(peerCaseOf(c));
     return cases;
 }
 
@@ -513,9 +549,11 @@ long peakAfterFullTextSearch(int entries)
     return kilobytes;
 }
 
-// A full-text search through the GUI (vinalis-gui-search, offscreen): the
-// first search of a fresh process, from the tap to the first painted frame
-// of the result browser. The median of three runs, as gui/fulltext_first/N.
+// Searches through the GUI (vinalis-gui-search, offscreen): the first search
+// of a fresh process, from the tap to the first painted frame of the result
+// browser, the notice of more than 80 hits answered on the way. The median
+// of three runs each, as gui/NAME_first/N: the full-text search for the rare
+// name, the one for an ordinary word, and the colours with the tastes.
 std::map<int, long> guiPeaks; // KB, the highest of the runs
 
 void measureGuiSearch(int entries)
@@ -528,28 +566,42 @@ void measureGuiSearch(int entries)
     if (error)
         fs::copy_file(tool("vinalis-gui-search"), gui, fs::copy_options::overwrite_existing, error);
     const fs::path result = dir / "gui-search.ms";
-    std::vector<double> first;
-    for (int run = 0; run < (options.quick ? 1 : 3); ++run) {
-        fs::remove(result, error);
-        // Its peak resident memory too, by /usr/bin/time as for the scenario runner.
-        const fs::path peak = dir / "gui-search.peak";
-        if (runProcess({"/usr/bin/time", "-f", "%M", "-o", peak.string(), gui.string()}, nullptr,
-                       {"QT_QPA_PLATFORM=offscreen", "VINALIS_BENCH_RESULT=" + result.string()}, "/dev/null") != 0) {
-            notes.push_back(nameOf("gui/fulltext", entries) + ": vinalis-gui-search schlug fehl");
-            return;
-        }
-        double ms = 0;
-        std::ifstream(result) >> ms;
-        first.push_back(ms);
-        long kilobytes = 0;
-        std::ifstream(peak) >> kilobytes;
-        guiPeaks[entries] = std::max(guiPeaks[entries], kilobytes);
-    }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
+    struct GuiCase {
+        const char* name;
+        std::vector<std::string> options;
     };
-    medians[nameOf("gui/fulltext_first", entries)] = median(first);
+    const GuiCase cases[] = {
+        {"gui/fulltext_first", {}},
+        {"gui/fulltext_kirsche_first", {"--term", "kirsche", "--fulltext"}},
+        {"gui/colours_tastes_first",
+         {"--tick", std::to_string(kRedBox), "--tick", std::to_string(kRoseBox), "--tick", std::to_string(kDryBox),
+          "--tick", std::to_string(kSweetBox)}},
+    };
+    for (const GuiCase& c : cases) {
+        std::vector<double> first;
+        for (int run = 0; run < (options.quick ? 1 : 3); ++run) {
+            fs::remove(result, error);
+            // Its peak resident memory too, by /usr/bin/time as for the scenario runner.
+            const fs::path peak = dir / "gui-search.peak";
+            std::vector<std::string> args = {"/usr/bin/time", "-f", "%M", "-o", peak.string(), gui.string()};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            if (runProcess(args, nullptr, {"QT_QPA_PLATFORM=offscreen", "VINALIS_BENCH_RESULT=" + result.string()},
+                           "/dev/null") != 0) {
+                notes.push_back(nameOf(c.name, entries) + ": vinalis-gui-search schlug fehl");
+                break;
+            }
+            double ms = 0;
+            std::ifstream(result) >> ms;
+            first.push_back(ms);
+            long kilobytes = 0;
+            std::ifstream(peak) >> kilobytes;
+            guiPeaks[entries] = std::max(guiPeaks[entries], kilobytes);
+        }
+        if (first.empty())
+            continue;
+        std::sort(first.begin(), first.end());
+        medians[nameOf(c.name, entries)] = first[first.size() / 2];
+    }
 }
 
 } // namespace bench

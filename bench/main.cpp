@@ -67,6 +67,8 @@ void printTable()
     rows.push_back({"startup/scripted", "", 0});
     rows.push_back({"startup/gui_first_frame", "", 0});
     rows.push_back({"gui/fulltext_first", "", 0});
+    rows.push_back({"gui/fulltext_kirsche_first", "", 0});
+    rows.push_back({"gui/colours_tastes_first", "", 0});
 
     std::ostringstream out;
     out << "\n| Operation | Boden | Einträge | Median ms | Boden ms | Verhältnis | Ziel |\n"

@@ -82,6 +82,45 @@ bool ensurePeerFile(const fs::path& catalog, const fs::path& peer, std::vector<s
     return ok;
 }
 
+// The columns the filters read, in the scan peer's order.
+const std::vector<std::string> kFilterColumns = {"Rot",      "Rose",  "Weiss",      "Braun",      "Trocken",
+                                                 "Lieblich", "Suess", "Schaeumend", "Qualitaet1", "Qualitaet2"};
+
+int filterIndex(const std::string& column)
+{
+    for (size_t i = 0; i < kFilterColumns.size(); ++i)
+        if (kFilterColumns[i] == column)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+std::string filterSql(const PeerCase& c)
+{
+    std::vector<std::string> parts;
+    for (const auto* group : {&c.colours, &c.tastes}) {
+        std::string any;
+        for (const std::string& column : *group)
+            any += (any.empty() ? "(" : " OR (") + column + " > 0)";
+        if (!any.empty())
+            parts.push_back("(" + any + ")");
+    }
+    if (c.quality > 0) {
+        const std::string n = std::to_string(c.quality);
+        const std::string m = std::to_string(c.quality + 4);
+        parts.push_back(c.outstanding ? "((Qualitaet1 <= " + m + ") AND (Qualitaet2 >= " + m + "))"
+                                      : "((Qualitaet1 = " + n + ") OR (Qualitaet2 = " + n + ") OR (Qualitaet1 = " + m +
+                                            ") OR (Qualitaet2 = " + m + "))");
+    }
+    std::string out;
+    for (const std::string& p : parts)
+        out += (out.empty() ? "" : " AND ") + p;
+    return out;
+}
+
+namespace {
+
 struct Fts5Peer {
     sqlite3* db = nullptr;
     Fts5Peer(const fs::path& catalog, const fs::path& peer)
@@ -98,19 +137,36 @@ struct Fts5Peer {
         const std::string term = platform::toUtf8(platform::lowerCase(Text(c.term.begin(), c.term.end())));
         Text scrambled = platform::lowerCase(Text(c.term.begin(), c.term.end()));
         scrambleText(scrambled);
-        std::string sql = "SELECT * FROM vinalis WHERE ID IN (SELECT rowid FROM p.kr WHERE kr MATCH ?1";
-        if (c.fullText)
-            sql += " UNION SELECT rowid FROM p.tx WHERE tx MATCH ?2";
-        sql += ") ORDER BY STICHWORT";
+        // A term of three characters or more by the trigrams' MATCH; a
+        // shorter one by a scan of the index's own copy of the texts, which
+        // is what FTS5 offers for it.
+        const bool trigram = c.term.size() >= 3;
+        const std::string filter = filterSql(c);
+        std::string sql = "SELECT * FROM vinalis WHERE ";
+        if (!c.term.empty()) {
+            // (instr, since this connection's LIKE is the catalogue's own,
+            // with "*" for its wildcard.)
+            sql += trigram      ? "ID IN (SELECT rowid FROM p.kr WHERE kr MATCH ?1"
+                   : c.fullText ? "ID IN (SELECT rowid FROM p.kr WHERE instr(k, ?1) > 0 OR instr(lower(r), ?1) > 0"
+                                : "ID IN (SELECT rowid FROM p.kr WHERE instr(k, ?1) > 0";
+            if (c.fullText)
+                sql += trigram ? " UNION SELECT rowid FROM p.tx WHERE tx MATCH ?2"
+                               : " UNION SELECT rowid FROM p.tx WHERE instr(t, ?2) > 0";
+            sql += ")";
+        }
+        if (!filter.empty())
+            sql += (c.term.empty() ? "" : " AND ") + filter;
+        sql += " ORDER BY STICHWORT";
         sqlite3_stmt* stmt = nullptr;
         Answer a;
         if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
             a.count = -1;
             return a;
         }
-        const std::string k = (c.fullText ? "" : "k : ") + phrase(term);
-        const std::string t = phrase(platform::toUtf8(scrambled));
-        sqlite3_bind_text(stmt, 1, k.c_str(), -1, SQLITE_TRANSIENT);
+        const std::string k = trigram ? (c.fullText ? "" : "k : ") + phrase(term) : term;
+        const std::string t = trigram ? phrase(platform::toUtf8(scrambled)) : platform::toUtf8(scrambled);
+        if (!c.term.empty())
+            sqlite3_bind_text(stmt, 1, k.c_str(), -1, SQLITE_TRANSIENT);
         if (c.fullText)
             sqlite3_bind_text(stmt, 2, t.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -130,6 +186,7 @@ struct ScanPeer {
     std::vector<int64_t> ids;
     std::string keyword, text, region;
     std::vector<size_t> keywordAt, textAt, regionAt;
+    std::vector<int> flags; // kFilterColumns of every entry, one after another
 
     explicit ScanPeer(const fs::path& catalog)
     {
@@ -137,8 +194,11 @@ struct ScanPeer {
         sqlite3_open_v2(catalog.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         platform::registerCatalogDialect(db);
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT ID, Stichwort_Klein, Text_Klein, Regio_Lang FROM vinalis ORDER BY STICHWORT", -1,
-                           &stmt, nullptr);
+        std::string sql = "SELECT ID, Stichwort_Klein, Text_Klein, Regio_Lang";
+        for (const std::string& column : kFilterColumns)
+            sql += ", " + column;
+        sql += " FROM vinalis ORDER BY STICHWORT";
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
         auto add = [&](int col, std::string& into, std::vector<size_t>& at, bool lower) {
             at.push_back(into.size());
             const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt, col));
@@ -152,6 +212,8 @@ struct ScanPeer {
             add(1, keyword, keywordAt, false);
             add(2, text, textAt, false);
             add(3, region, regionAt, true);
+            for (size_t f = 0; f < kFilterColumns.size(); ++f)
+                flags.push_back(sqlite3_column_int(stmt, 4 + static_cast<int>(f)));
         }
         sqlite3_finalize(stmt);
         sqlite3_close(db);
@@ -172,10 +234,39 @@ struct ScanPeer {
         scrambleText(scrambled);
         const std::string plain = platform::toUtf8(lower);
         const std::string hidden = platform::toUtf8(scrambled);
+        std::vector<int> colours, tastes;
+        for (const std::string& column : c.colours)
+            colours.push_back(filterIndex(column));
+        for (const std::string& column : c.tastes)
+            tastes.push_back(filterIndex(column));
+        const size_t width = kFilterColumns.size();
+        const int q1 = filterIndex("Qualitaet1");
+        const int q2 = filterIndex("Qualitaet2");
+        auto anyOf = [&](const std::vector<int>& group, const int* row) {
+            if (group.empty())
+                return true;
+            for (int i : group)
+                if (row[i] > 0)
+                    return true;
+            return false;
+        };
+        auto filtered = [&](size_t r) {
+            const int* row = flags.data() + r * width;
+            if (!anyOf(colours, row) || !anyOf(tastes, row))
+                return false;
+            if (c.quality > 0) {
+                const int n = c.quality;
+                const int m = c.quality + 4;
+                return c.outstanding ? row[q1] <= m && row[q2] >= m
+                                     : row[q1] == n || row[q2] == n || row[q1] == m || row[q2] == m;
+            }
+            return true;
+        };
         Answer a;
         for (size_t r = 0; r < ids.size(); ++r) {
-            if (holds(keyword, keywordAt, r, plain) ||
-                (c.fullText && (holds(text, textAt, r, hidden) || holds(region, regionAt, r, plain)))) {
+            if ((c.term.empty() || holds(keyword, keywordAt, r, plain) ||
+                 (c.fullText && (holds(text, textAt, r, hidden) || holds(region, regionAt, r, plain)))) &&
+                filtered(r)) {
                 if (a.first.size() < 80)
                     a.first.push_back(ids[r]);
                 ++a.count;
@@ -193,9 +284,16 @@ Answer plainAnswer(sqlite3* plain, const PeerCase& c)
     const std::string term = platform::toUtf8(platform::lowerCase(Text(c.term.begin(), c.term.end())));
     Text scrambled = platform::lowerCase(Text(c.term.begin(), c.term.end()));
     scrambleText(scrambled);
-    std::string sql = "SELECT ID FROM vinalis WHERE (Stichwort_Klein LIKE '*' || ?1 || '*')";
-    if (c.fullText)
-        sql += " OR like_exact('*' || ?2 || '*', Text_Klein) OR (Regio_Lang LIKE '*' || ?1 || '*')";
+    std::string sql = "SELECT ID FROM vinalis WHERE ";
+    if (!c.term.empty()) {
+        sql += "((Stichwort_Klein LIKE '*' || ?1 || '*')";
+        if (c.fullText)
+            sql += " OR like_exact('*' || ?2 || '*', Text_Klein) OR (Regio_Lang LIKE '*' || ?1 || '*')";
+        sql += ")";
+    }
+    const std::string filter = filterSql(c);
+    if (!filter.empty())
+        sql += (c.term.empty() ? "" : " AND ") + filter;
     sql += " ORDER BY STICHWORT";
     Answer a;
     sqlite3_stmt* stmt = nullptr;
@@ -265,8 +363,7 @@ void registerPeers(int entries, const fs::path& catalog, sqlite3*, const std::ve
         const long long written = writtenBytes() - before;
         writtenBySearch[c.name + "/" + std::to_string(entries)] = written;
         note << "; Programm schreibt " << written << " Bytes";
-        const bool trigram = c.term.size() >= 3;
-        if (trigram) {
+        {
             const Answer a = fts->run(c);
             note << "; fts5 " << a.count
                  << (a.count == reference.count && a.first == reference.first ? " gleich" : " ABWEICHUNG");
@@ -274,8 +371,6 @@ void registerPeers(int entries, const fs::path& catalog, sqlite3*, const std::ve
                 for (auto _ : state)
                     benchmark::DoNotOptimize(fts->run(c).count);
             }));
-        } else {
-            note << "; fts5 - (unter 3 Zeichen)";
         }
         const Answer s = scan->run(c);
         note << "; scan " << s.count
@@ -301,7 +396,7 @@ std::string peerTable(const std::map<std::string, double>& medians, const std::v
     };
     std::ostringstream out;
     out << "\n| Suche | Einträge | Programm ms | vorher: reines SQLite ms | FTS5-Trigramm ms | Scan UTF-8 ms | "
-           "Programm / FTS5 | geschrieben Bytes | Ziel ≤ 30 ms (1M: 300) "
+           "Programm / schnellerer Peer | geschrieben Bytes | Ziel ≤ 30 ms und ≤ Peer (ab 100k) "
            "|\n|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
     for (const PeerCase& c : cases) {
         for (int entries : sizes) {
@@ -310,16 +405,21 @@ std::string peerTable(const std::map<std::string, double>& medians, const std::v
             out << "| " << c.name << " | " << entries << " | " << cell("search/" + c.name + "/" + n) << " | "
                 << cell("floor/search/" + c.name + "/" + n) << " | " << cell("peer/fts5/" + c.name + "/" + n) << " | "
                 << cell("peer/scan/" + c.name + "/" + n) << " | ";
-            const auto fts = medians.find("peer/fts5/" + c.name + "/" + n);
-            if (own != medians.end() && fts != medians.end() && fts->second > 0)
-                out << std::fixed << std::setprecision(2) << own->second / fts->second << " | ";
+            double peer = -1;
+            for (const char* kind : {"peer/fts5/", "peer/scan/"}) {
+                const auto found = medians.find(kind + c.name + "/" + n);
+                if (found != medians.end() && (peer < 0 || found->second < peer))
+                    peer = found->second;
+            }
+            if (own != medians.end() && peer > 0)
+                out << std::fixed << std::setprecision(2) << own->second / peer << " | ";
             else
                 out << "- | ";
             const auto written = writtenBySearch.find(c.name + "/" + n);
             out << (written == writtenBySearch.end() ? std::string("-") : std::to_string(written->second)) << " | "
-                << (own == medians.end()                             ? "-"
-                    : own->second <= (entries >= 1000000 ? 300 : 30) ? "ja"
-                                                                     : "**nein**")
+                << (own == medians.end() || entries < 100000                 ? "-"
+                    : own->second <= 30 && (peer < 0 || own->second <= peer) ? "ja"
+                                                                             : "**nein**")
                 << " |\n";
         }
     }

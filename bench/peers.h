@@ -14,12 +14,23 @@ struct sqlite3;
 
 namespace peers {
 
-// One search of the bench: its name, the typed term, whether full text.
+// One search of the bench: its name, the typed term, whether full text,
+// and the form's filters: entry columns of which any must be above 0 (the
+// colour group, the taste group) and the quality class (0: none) with or
+// without "bes.gut".
 struct PeerCase {
     std::string name;
     std::u16string term;
     bool fullText;
+    std::vector<std::string> colours = {};
+    std::vector<std::string> tastes = {};
+    int quality = 0;
+    bool outstanding = false;
 };
+
+// The filters of a case as an SQL condition over the entry table ("" when
+// it has none).
+std::string filterSql(const PeerCase& c);
 
 // Registers peer/fts5/NAME/N and peer/scan/NAME/N for each case, after
 // checking their hit counts and first 80 ids against the plain statement's

@@ -6,6 +6,7 @@
 #include "index/search_index.h"
 
 #include "data/schema.h"
+#include "index/exact_statement.h"
 #include "platform/database/lexer.h"
 #include "platform/database/statement_hook.h"
 #include "platform/text.h"
@@ -623,6 +624,13 @@ RewrittenStatement rewriteStatement(sqlite3* db, const Text& statement)
     const std::vector<Token> tokens = platform::statement::tokensOf(statement);
     if (!platform::statement::allClosed(tokens)) {
         out.statement = statement; // the translation refuses it, or the engine does
+        return out;
+    }
+    // A catalogue with the exact index answers a search of the form's shape
+    // from its sets; one that is missing, stale or damaged answers nothing.
+    if (std::optional<exact_index::Statements> exact = exact_index::searchStatements(db, statement)) {
+        out.statement = std::move(exact->statement);
+        out.countStatement = std::move(exact->countStatement);
         return out;
     }
     if (indexedSearch(statement, tokens, out) && hasIndex(db)) {

@@ -1,4 +1,4 @@
-// tests/test_search_index.cpp: searches over the catalogue's search index
+// tests/test_search_index.cpp: searches over the catalogue's exact index
 // give exactly what the plain statement gives, a catalogue without the
 // index still searches, and the scrambled description is compared code unit
 // for code unit.
@@ -10,6 +10,7 @@
 #include "app/modules.h"
 #include "data/text_codec.h"
 #include "platform/database/database.h"
+#include "index/exact_statement.h"
 #include "index/search_index.h"
 #include "platform/text.h"
 #include "search/search_query.h"
@@ -67,8 +68,8 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0);
         fs::copy_file(indexed, *folder_ / "plain.cdb");
         ASSERT_TRUE(runSql(*folder_ / "plain.cdb",
-                           "DROP TABLE Suche_Reihe; DROP TABLE Suche_Stichwort; DROP TABLE Suche_Text; "
-                           "DROP TABLE Suche_Region; DROP TABLE Suche_Stand; VACUUM;"));
+                           "DROP TABLE Suche_Liste; DROP TABLE Suche_Mengen; DROP TABLE Suche_Verzeichnis; "
+                           "DROP TABLE Suche_Gueltig; VACUUM;"));
     }
     static void TearDownTestSuite()
     {
@@ -81,8 +82,8 @@ protected:
     {
         ASSERT_EQ(indexed_.open(pathText(*folder_ / "indexed.cdb")), DbResult::Ok);
         ASSERT_EQ(plain_.open(pathText(*folder_ / "plain.cdb")), DbResult::Ok);
-        ASSERT_TRUE(search_index::hasIndex(indexed_.handle()));
-        ASSERT_FALSE(search_index::hasIndex(plain_.handle()));
+        ASSERT_TRUE(exact_index::hasExactIndex(indexed_.handle()));
+        ASSERT_FALSE(exact_index::hasExactIndex(plain_.handle()));
     }
 
     // The first country code and name and the first region of that country.
@@ -163,8 +164,7 @@ TEST_F(SearchIndex, GivesThePlainStatementsHitsAndOrder)
             s.red = s.dry = setting.colours;
             s.qualityClass = setting.quality;
             const Text statement = searchStatement(s, setting.countryAndRegion ? country : Text(u"\n"));
-            const platform::RewrittenStatement rewritten = search_index::rewriteStatement(indexed_.handle(), statement);
-            indexed += rewritten.countStatement.empty() ? 0 : 1;
+            indexed += exact_index::searchStatements(indexed_.handle(), statement) ? 1 : 0;
             const Hits plain = search(plain_, statement);
             const Hits viaIndex = search(indexed_, statement);
             EXPECT_GE(plain.count, 0) << setting.name << " " << show(term);
@@ -195,8 +195,7 @@ TEST_F(SearchIndex, NestedConditionsGiveThePlainStatementsHits)
     };
     for (const Text& condition : conditions) {
         const Text statement = u"SELECT * FROM vinalis WHERE (" + condition + u") ORDER by STICHWORT";
-        EXPECT_FALSE(search_index::rewriteStatement(indexed_.handle(), statement).countStatement.empty())
-            << show(statement);
+        EXPECT_TRUE(exact_index::searchStatements(indexed_.handle(), statement)) << show(statement);
         const Hits plain = search(plain_, statement);
         EXPECT_GE(plain.count, 0) << show(statement);
         EXPECT_EQ(search(indexed_, statement), plain) << show(statement);
@@ -214,6 +213,7 @@ TEST_F(SearchIndex, OtherStatementsKeepTheirOwnPlan)
         u"SELECT * FROM vinalis WHERE (Stichwort_Klein LIKE '*er*') /* x */ ORDER by STICHWORT",
     };
     for (const Text& statement : statements) {
+        EXPECT_FALSE(exact_index::searchStatements(indexed_.handle(), statement)) << show(statement);
         EXPECT_TRUE(search_index::rewriteStatement(indexed_.handle(), statement).countStatement.empty())
             << show(statement);
         EXPECT_EQ(search(indexed_, statement), search(plain_, statement)) << show(statement);

@@ -15,7 +15,7 @@ BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 VINALIS_RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
-  libsqlite3-dev libicu-dev nlohmann-json3-dev
+  libsqlite3-dev libicu-dev nlohmann-json3-dev libroaring-dev
   xdg-utils fonts-dejavu-core fonts-liberation2 fonts-dancingscript fonts-noto-color-emoji qt6-translations-l10n
   libqt6svg6
 )

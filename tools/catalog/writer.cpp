@@ -16,7 +16,7 @@
 // an interrupt, removes the temporary file and leaves the target untouched.
 #include "writer.h"
 
-#include "index.h"
+#include "exact_index.h"
 
 #include "data/text_codec.h"
 #include "platform/database/database.h"
@@ -338,7 +338,7 @@ bool CatalogWriter::commit()
     if (failed_ || db_ == nullptr) {
         return fail("Katalog wurde nicht vollständig geschrieben");
     }
-    if (std::string indexError; !writeSearchIndex(db_, indexError)) {
+    if (std::string indexError; !writeExactIndex(db_, indexError)) {
         return fail(indexError);
     }
     if (!exec("COMMIT")) {
