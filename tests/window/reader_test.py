@@ -27,20 +27,18 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xsession  # noqa: E402
+from xsession import SKIPPED, Failure  # noqa: E402
 
 TIMEOUT = float(os.environ.get("VINALIS_WINDOW_TIMEOUT", "15"))
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-SKIPPED = 77
 
 # Roles of controls that take input: each must have a name.
 INPUT_ROLES = {"push button", "toggle button", "check box", "radio button", "combo box", "text", "link",
                "scroll bar", "slider", "list", "tree", "tree table", "page tab list", "spin button"}
-
-
-class Failure(Exception):
-    pass
 
 
 def wait_for(what, condition):
@@ -67,19 +65,8 @@ class Desktop:
     def __init__(self, work):
         self.processes = []
         self.log = open(os.path.join(work, "desktop.log"), "w")
-        read_end, write_end = os.pipe()
-        self.processes.append(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0", "1366x768x24"],
-            pass_fds=(write_end,), stdout=self.log, stderr=self.log))
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise Failure("Xvfb did not name its display")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        xvfb, self.display = xsession.start_xvfb((1366, 768), self.log, TIMEOUT)
+        self.processes.append(xvfb)
         bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
                              capture_output=True, text=True, check=True).stdout.split()
         self.bus_address, self.bus_pid = bus[0], int(bus[1])
@@ -96,11 +83,7 @@ class Desktop:
 
     def stop(self):
         for process in reversed(self.processes):
-            process.terminate()
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                process.kill()
+            xsession.stop(process, 10)
         try:
             os.kill(self.bus_pid, signal.SIGTERM)
         except ProcessLookupError:
@@ -297,14 +280,8 @@ def fake_browser(path, log, status):
 
 def prepare(desktop_kind, args, work, display_env):
     """The program directory and the environment for one row."""
-    directory = os.path.join(work, "program")
-    shutil.rmtree(directory, ignore_errors=True)
-    os.makedirs(directory)
-    shutil.copy2(args.program, os.path.join(directory, "vinalis"))
-    shutil.copy2(os.path.join(work, "catalog.cdb"), os.path.join(directory, "vinalis2008.cdb"))
-    # A folder made portable on purpose: the program runs in it, as in the
-    # build folder, instead of in a private copy of an installation.
-    open(os.path.join(directory, "vinalis.portabel"), "w").close()
+    directory = xsession.program_folder(os.path.join(work, "program"), args.program,
+                                        os.path.join(work, "catalog.cdb"))
     if desktop_kind != "no guide":
         shutil.copytree(args.guide, os.path.join(directory, "ratgeber"))
     tools = os.path.join(work, "tools")
@@ -313,10 +290,8 @@ def prepare(desktop_kind, args, work, display_env):
     browser_log = os.path.join(work, "browser.txt")
     if os.path.exists(browser_log):
         os.remove(browser_log)
-    env = {k: v for k, v in display_env.items() if not k.startswith("QT_") and k != "WAYLAND_DISPLAY"}
-    env.update(QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=os.path.join(work, "data"), LC_ALL="C.UTF-8",
-               XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="xdg-", dir=work), QT_SCALE_FACTOR="1")
-    os.chmod(env["XDG_RUNTIME_DIR"], 0o700)
+    env = xsession.program_env(display_env, work)
+    env.update(QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR="1")
     if desktop_kind == "reader":
         env["BROWSER"] = "true"
     elif desktop_kind in ("no browser", "no guide"):
@@ -342,14 +317,13 @@ def main():
     parser.add_argument("--only", help="only the rows whose kind contains this text")
     args = parser.parse_args()
 
-    for tool in ("Xvfb", "xdotool", "dbus-daemon", "dbus-send", BUS_LAUNCHER):
-        if not shutil.which(tool):
-            print("missing %s: install the packages of tools/setup.sh" % tool)
-            return SKIPPED
+    missing = xsession.missing_tool(("Xvfb", "xdotool", "dbus-daemon", "dbus-send", BUS_LAUNCHER))
+    if missing:
+        print(missing)
+        return SKIPPED
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
-    subprocess.run([args.catalog_tool, "build", os.path.join(args.catalogs, args.catalog),
-                    os.path.join(args.work, "catalog.cdb")], check=True, capture_output=True)
+    xsession.build_catalog(args.catalog_tool, args.catalogs, args.catalog, os.path.join(args.work, "catalog.cdb"))
 
     desktop = Desktop(args.work)
     failures = []
@@ -399,13 +373,8 @@ def main():
                 failures.append(label)
                 print("FAIL  %s: %s" % (label, error), flush=True)
             finally:
-                if program and program.poll() is None:
-                    program.terminate()
-                    try:
-                        program.wait(TIMEOUT)
-                    except subprocess.TimeoutExpired:
-                        program.kill()
-                        program.wait()
+                if program:
+                    xsession.stop(program, TIMEOUT)
                 if log:
                     log.close()
     finally:

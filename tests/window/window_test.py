@@ -32,16 +32,16 @@ import argparse
 import os
 import shlex
 import shutil
-import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xwd_pixels import parse_xwd  # noqa: E402  (the one reader of the format)
+import xsession  # noqa: E402
+from xsession import Failure  # noqa: E402
 
 # The device screen (platform/resources.h, platform/qt/): 240 x 320 pixels,
 # title bar and menu bar 26 pixels high, the bezel of the zoom frame 8.
@@ -117,10 +117,6 @@ STARTS = {
 }
 
 
-class Failure(Exception):
-    pass
-
-
 # --- screenshots -------------------------------------------------------------
 
 class Shot:
@@ -186,34 +182,14 @@ def differs(a, b, box, zoom):
 class Display:
     def __init__(self, work, size):
         self.size = size
-        read_end, write_end = os.pipe()
         self.log = open(os.path.join(work, "xvfb.log"), "w")
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
-             "-fbdir", work, "-screen", "0", "%dx%dx24" % size],
-            pass_fds=(write_end,), stdout=self.log, stderr=self.log)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + TIMEOUT
-        while not number.endswith(b"\n"):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                raise Failure("Xvfb did not start (see xvfb.log)")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise Failure("Xvfb did not name its display")
-            number += chunk
-        os.close(read_end)
-        self.name = ":" + number.decode().strip()
+        self.process, self.name = xsession.start_xvfb(size, self.log, TIMEOUT, fbdir=work)
         # The screen's picture: Xvfb keeps its frame buffer in this file, in
         # the XWD format.
         self.framebuffer = os.path.join(work, "Xvfb_screen0")
 
     def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
+        xsession.stop(self.process, 10)
         self.log.close()
 
 
@@ -449,13 +425,7 @@ class Program:
             raise Failure("unknown action %r" % verb)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(TIMEOUT)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        xsession.stop(self.process, TIMEOUT)
         self.log.close()
 
 
@@ -667,10 +637,10 @@ def main():
     global KEEP
     KEEP = args.pictures
 
-    for tool in ("Xvfb", "xdotool", "xwininfo", "sqlite3"):
-        if not shutil.which(tool):
-            print("missing %s: install the packages of tools/setup.sh" % tool)
-            return 1
+    missing = xsession.missing_tool(("Xvfb", "xdotool", "xwininfo", "sqlite3"))
+    if missing:
+        print(missing)
+        return 1
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
     geometry = {}
@@ -681,24 +651,17 @@ def main():
     # The program directory: the program, the guide's start page, and the
     # catalogue, copied afresh for each row; the marker makes the folder
     # portable, so that the program runs in it.
-    directory = os.path.join(args.work, "program")
+    directory = xsession.program_folder(os.path.join(args.work, "program"), args.program)
     os.makedirs(os.path.join(directory, "ratgeber"))
-    shutil.copy2(args.program, os.path.join(directory, "vinalis"))
-    open(os.path.join(directory, "vinalis.portabel"), "w").close()
     with open(os.path.join(directory, "ratgeber", "menu.htm"), "w") as page:
         page.write("<html><body>Ratgeber</body></html>\n")
     catalog = os.path.join(args.work, "catalog.cdb")
-    subprocess.run([args.catalog_tool, "build", os.path.join(args.catalogs, args.catalog), catalog],
-                   check=True, capture_output=True)
+    xsession.build_catalog(args.catalog_tool, args.catalogs, args.catalog, catalog)
 
     display = Display(args.work, PHONE_SCREEN if args.phone else DESKTOP_SCREEN)
     zoom = PHONE_ZOOM if args.phone else args.zoom
-    runtime = tempfile.mkdtemp(prefix="xdg-", dir=args.work)
-    os.chmod(runtime, 0o700)
-    env = {k: v for k, v in os.environ.items()
-           if not k.startswith("QT_") and k not in ("WAYLAND_DISPLAY", "GTK_THEME")}
-    env.update(DISPLAY=display.name, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime,
-               XDG_DATA_HOME=os.path.join(args.work, "data"), LC_ALL="C.UTF-8")
+    env = xsession.program_env(os.environ, args.work, drop=("GTK_THEME",))
+    env.update(DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
     if zoom == 1:
         env["QT_SCALE_FACTOR"] = "1"
     # No browser is started: the guide's link goes nowhere.
