@@ -4,15 +4,15 @@
 Starts a private Xvfb display, a private session bus and on it the
 accessibility bus with its registry (at-spi-bus-launcher), and turns the
 screen reader on there as a reader does (org.a11y.Status). For every row of
-its table (reader_cases.txt) it starts build/bin/vinalis afresh in a
-program directory of its own, with the small test catalogue and the guide's
-pages, finds the program's application on the bus, and plays the row:
+the window tests' table (cases.txt) on a reader's desktop it starts
+build/bin/vinalis afresh in a program directory of its own, with the small
+test catalogue and the guide's pages, finds the program's application on the bus, and plays the row:
 actions through the controls' accessible actions (or keys through the X
 server), checks on the tree of accessible objects as the reader gets it
 (roles, names, states, texts).
 
     reader_test.py --program build/bin/vinalis --catalog-tool build/bin/vinalis-catalog \
-        --catalogs tests/catalogs --guide resources/ratgeber --cases tests/window/reader_cases.txt \
+        --catalogs tests/catalogs --guide resources/ratgeber --cases tests/window/cases.txt \
         --work DIR [--only TEXT]
 
 Every check waits for its condition, bounded by VINALIS_WINDOW_TIMEOUT
@@ -253,20 +253,6 @@ def check(reader, words, row):
         raise Failure("unknown check %r" % kind)
 
 
-def read_cases(path):
-    cases = []
-    with open(path, encoding="utf-8") as table:
-        for number, line in enumerate(table, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            cells = [c.strip() for c in line.split("|")]
-            if len(cells) != 4:
-                raise Failure("%s:%d: a row has four cells" % (path, number))
-            cases.append((number, cells[0], cells[1], cells[2], [s.strip() for s in cells[3].split(";") if s.strip()]))
-    return cases
-
-
 def fake_browser(path, log, status):
     """An xdg-open that writes the page it got and ends with this status,
     as a browser that refuses to run would (on standard error)."""
@@ -325,6 +311,9 @@ def main():
     os.makedirs(args.work)
     xsession.build_catalog(args.catalog_tool, args.catalogs, args.catalog, os.path.join(args.work, "catalog.cdb"))
 
+    # The rows of the reader's desktops, played at zoom 1; the others are
+    # window_test.py's.
+    cases = xsession.read_cases(args.cases, xsession.READER_DESKTOPS)
     desktop = Desktop(args.work)
     failures = []
     started = time.monotonic()
@@ -337,9 +326,11 @@ def main():
         except ImportError as error:
             print("missing python3-pyatspi (%s): install the packages of tools/setup.sh" % error)
             return SKIPPED
-        for number, kind, desktop_kind, start, steps in read_cases(args.cases):
-            if args.only and args.only not in kind:
-                continue
+        runs = [(number, kind, desktop_kind, start, steps)
+                for number, kind, desktops, zooms, start, steps in cases
+                if (zooms == "*" or "1" in zooms.split(",")) and not (args.only and args.only not in kind)
+                for desktop_kind in desktops]
+        for number, kind, desktop_kind, start, steps in runs:
             label = "%s (line %d, %s)" % (kind, number, desktop_kind)
             row_start = time.monotonic()
             program = None

@@ -14,7 +14,8 @@ size (xwininfo), and the catalogue (sqlite3) after a save.
         --catalogs tests/catalogs --cases tests/window/cases.txt --work DIR [--only TEXT] [--pictures]
     window_test.py --phone ... (the same, on a phone's 720 x 1440 screen)
 
-The format of the table is told at the top of cases.txt. A desktop run
+The format of the table is told at the top of cases.txt; the rows of a
+screen reader's desktops are reader_test.py's. A desktop run
 (--zoom) plays the rows of the desktops light, dark and keyboard at that
 zoom, each on the same X screen of a desktop's size; a phone run (--phone)
 plays the phone's rows on an X screen of a phone's size, where the program
@@ -74,8 +75,8 @@ PARTS = {
     "abovepanel": (0, TITLE_H + CLIENT_H - PANEL_H - 30, SCREEN_W, 30),
 }
 
-# The desktops a row may name (the table's second column): the environment
-# the program gets on each, and which of them a phone's screen is.
+# The desktops of the screen a row may name (the table's second column;
+# xsession.SCREEN_DESKTOPS): the environment the program gets on each.
 DESKTOPS = {
     "light": {},
     # a dark desktop theme, as Qt's GTK platform theme brings it
@@ -598,27 +599,6 @@ def check_one(program, check, before, sqlite):
     return "unknown check %r" % kind
 
 
-def read_cases(path):
-    cases = []
-    with open(path, encoding="utf-8") as table:
-        for number, line in enumerate(table, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            cells = [c.strip() for c in line.split("|")]
-            if len(cells) != 5:
-                raise Failure("%s:%d: a row has five cells" % (path, number))
-            kind, desktops, zooms, start, steps = cells
-            desktops = [d.strip() for d in desktops.split(",")]
-            for desktop in desktops:
-                if desktop not in DESKTOPS:
-                    raise Failure("%s:%d: unknown desktop %r" % (path, number, desktop))
-            if start not in STARTS:
-                raise Failure("%s:%d: unknown start %r" % (path, number, start))
-            cases.append((number, kind, desktops, zooms, start, [s.strip() for s in steps.split(";") if s.strip()]))
-    return cases
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     which = parser.add_mutually_exclusive_group(required=True)
@@ -658,6 +638,12 @@ def main():
     catalog = os.path.join(args.work, "catalog.cdb")
     xsession.build_catalog(args.catalog_tool, args.catalogs, args.catalog, catalog)
 
+    # The rows of the screen's desktops; the reader's are reader_test.py's.
+    cases = xsession.read_cases(args.cases, xsession.SCREEN_DESKTOPS)
+    for number, _kind, _desktops, _zooms, start, _steps in cases:
+        if start not in STARTS:
+            raise Failure("%s:%d: unknown start %r" % (args.cases, number, start))
+    assert set(DESKTOPS) == set(xsession.SCREEN_DESKTOPS)
     display = Display(args.work, PHONE_SCREEN if args.phone else DESKTOP_SCREEN)
     zoom = PHONE_ZOOM if args.phone else args.zoom
     env = xsession.program_env(os.environ, args.work, drop=("GTK_THEME",))
@@ -670,7 +656,7 @@ def main():
     failures = []
     started = time.monotonic()
     try:
-        for number, kind, desktops, zooms, start, steps in read_cases(args.cases):
+        for number, kind, desktops, zooms, start, steps in cases:
             if args.phone:
                 runs = ["phone"] if "phone" in desktops else []
             else:

@@ -104,3 +104,41 @@ def stop(process, timeout, group=False):
             else:
                 process.kill()
             process.wait()
+
+
+# --- the table of cases (cases.txt) -----------------------------------------
+
+# The desktops of the table's second column. The rows of a screen desktop
+# are played by window_test.py, which looks at the screen; those of a
+# reader's desktop by reader_test.py, which reads the program over the
+# accessibility bus. A row names desktops of one kind only: the two speak
+# different steps.
+SCREEN_DESKTOPS = ("light", "dark", "keyboard", "phone")
+READER_DESKTOPS = ("reader", "no browser", "failing browser", "browser", "no guide")
+
+
+def read_cases(path, played):
+    """The rows of the table whose desktops are those of `played`
+    (SCREEN_DESKTOPS or READER_DESKTOPS), each as (line number, kind,
+    desktops, zooms, start, steps). Every row is checked, also those left
+    to the other script: five cells, desktops known and of one kind."""
+    cases = []
+    with open(path, encoding="utf-8") as table:
+        for number, line in enumerate(table, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            cells = [c.strip() for c in line.split("|")]
+            if len(cells) != 5:
+                raise Failure("%s:%d: a row has five cells" % (path, number))
+            kind, desktops, zooms, start, steps = cells
+            desktops = [d.strip() for d in desktops.split(",")]
+            for desktop in desktops:
+                if desktop not in SCREEN_DESKTOPS + READER_DESKTOPS:
+                    raise Failure("%s:%d: unknown desktop %r" % (path, number, desktop))
+            kinds = {d in READER_DESKTOPS for d in desktops}
+            if len(kinds) != 1:
+                raise Failure("%s:%d: a row mixes a reader's desktops with the screen's" % (path, number))
+            if desktops[0] in played:
+                cases.append((number, kind, desktops, zooms, start, [s.strip() for s in steps.split(";") if s.strip()]))
+    return cases
