@@ -9,6 +9,7 @@
 #include "platform/qt/accessibility.h"
 
 #include "platform/qt/shell_parts.h"
+#include "platform/resources.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -589,8 +590,11 @@ void nameControls(Impl& impl)
         default:
             continue;
         }
-        const View* label = labelOf(impl, view);
-        const QString name = label ? plainName(label->control->text) : title;
+        // A name the resources give the control comes first; then the label
+        // beside it; then the screen's title.
+        const char16_t* given = impl.built ? controlName(impl.built->templateId, view.control->id) : nullptr;
+        const View* label = given ? nullptr : labelOf(impl, view);
+        const QString name = given ? QString::fromUtf16(given) : label ? plainName(label->control->text) : title;
         if (view.widget->accessibleName() != name)
             view.widget->setAccessibleName(name);
         if (view.kind == Kind::ScrollBar) {

@@ -33,10 +33,12 @@ void describeShell(Impl& impl);
 // fit; called as the widget is made, before it is first shown.
 void describeControl(Impl& impl, const Impl::View& view, QWidget* widget);
 
-// Names the controls of the screen by the static texts beside them (an
-// edit, combo box, list, tree or scroll bar by the text left of it on its
-// line or just above it; a check box without text by the text right of
-// it); a control without such a text by the dialog's title. A scroll bar's
+// Names the controls of the screen: by the name the resources give it
+// (platform::controlName: the bookmark's two edits, the thermometer), else
+// by the static texts beside it (an edit, combo box, list, tree or scroll
+// bar by the text left of it on its line or just above it; a check box
+// without text by the text right of it); a control without either by the
+// dialog's title. A scroll bar's
 // description is the text just below it, which tells what its position
 // means. Cheap; called whenever the screen was brought up to date.
 void nameControls(Impl& impl);
