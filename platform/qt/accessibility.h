@@ -29,6 +29,11 @@ namespace platform::accessibility {
 // input panel, message box) their interfaces; called once they exist.
 void describeShell(Impl& impl);
 
+// Makes the window around the device screen (the zoom frame) the screen's
+// one window for a reader: named by the screen, holding it; the application
+// lists the screen only there. Called once the frame shows the screen.
+void describeFrame(QWidget* frame, QWidget* screen);
+
 // Gives a control's widget the interface of its kind where Qt's own does not
 // fit; called as the widget is made, before it is first shown.
 void describeControl(Impl& impl, const Impl::View& view, QWidget* widget);

@@ -243,6 +243,13 @@ def check(reader, words, row):
     elif kind in ("checked", "unchecked"):
         wait_for("%r is not %s" % (words[1], kind),
                  lambda: (lambda n: n is not None and n.checked == (kind == "checked"))(reader.showing(words[1])))
+    elif kind == "windows":
+        # The program's windows as the reader lists them under the
+        # application (a window counted twice is read twice).
+        wait_for("the program does not show %s windows" % words[1], lambda: sum(
+            1 for i in range(reader.app.childCount)
+            if (lambda c: c is not None and Node(c, reader.pyatspi).showing)(reader.app.getChildAtIndex(i)))
+            == int(words[1]))
     elif kind == "started":
         wait_for("the browser did not get the guide", lambda: os.path.exists(row["browser_log"]))
         with open(row["browser_log"]) as seen:
