@@ -34,6 +34,14 @@ const DialogTemplate* findTemplate(int templateId)
     return found != end && found->id == templateId ? &*found : nullptr;
 }
 
+const char16_t* controlName(int templateId, int controlId)
+{
+    for (const ControlName& n : installed.names)
+        if (n.templateId == templateId && n.controlId == controlId)
+            return n.name;
+    return nullptr;
+}
+
 std::span<const DialogTemplate> allTemplates()
 {
     return installed.templates;

@@ -52,19 +52,31 @@ struct StringResource {
     const char16_t* text;
 };
 
+// The name a screen reader gives a control that has no text of its own and
+// no static text beside it to be named by (a template's picture or edit).
+struct ControlName {
+    int templateId;
+    int controlId;
+    const char16_t* name;
+};
+
 // The program's own resources: its dialog templates and its string table,
-// each in ascending id order. The program installs them once at its start
+// each in ascending id order, and the names of controls for a screen reader. The program installs them once at its start
 // (the module objects' creation, and the tests' main function, install
 // resources/program_resources.h's); until then there are none. The
 // platform keeps the spans, so the tables must live as long as the process.
 struct ProgramResources {
     std::span<const DialogTemplate> templates;
     std::span<const StringResource> strings;
+    std::span<const ControlName> names;
 };
 void installResources(const ProgramResources& resources);
 
 // The template with that id, or null.
 const DialogTemplate* findTemplate(int templateId);
+// The screen reader's name of a template's control, or null where the
+// resources give it none.
+const char16_t* controlName(int templateId, int controlId);
 // Every template, in id order.
 std::span<const DialogTemplate> allTemplates();
 

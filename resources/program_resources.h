@@ -12,7 +12,10 @@ namespace resources {
 std::span<const platform::DialogTemplate> programTemplates();
 // The string table, in id order (resources/strings.cpp).
 std::span<const platform::StringResource> programStrings();
-// Both, for platform::installResources.
+// The names a screen reader gives controls without a text or label of their
+// own (resources/templates.cpp).
+std::span<const platform::ControlName> programControlNames();
+// All of them, for platform::installResources.
 platform::ProgramResources programResources();
 
 } // namespace resources

@@ -243,7 +243,21 @@ std::span<const platform::DialogTemplate> resources::programTemplates()
     return platform::kTemplates;
 }
 
+std::span<const platform::ControlName> resources::programControlNames()
+{
+    // What the screens call these controls elsewhere: the bookmark's
+    // description and note (the columns of the bookmark table, the help's
+    // "eigene Notiz") and the temperature screen's thermometer (its text
+    // "Tippen Sie auf die einzelnen Bereiche des Thermometers").
+    static constexpr platform::ControlName kNames[] = {
+        {ids::result_browser::kTemplate, ids::result_browser::kDescriptionEdit, u"Beschreibung"},
+        {ids::result_browser::kTemplate, ids::result_browser::kNoteEdit, u"Notiz"},
+        {ids::temperature_screen::kTemplate, ids::temperature_screen::kThermometer, u"Thermometer"},
+    };
+    return kNames;
+}
+
 platform::ProgramResources resources::programResources()
 {
-    return {programTemplates(), programStrings()};
+    return {programTemplates(), programStrings(), programControlNames()};
 }

@@ -9,10 +9,17 @@
 #include "platform/qt/accessibility.h"
 
 #include "platform/qt/shell_parts.h"
+#include "platform/resources.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -486,6 +493,15 @@ private:
     QAccessible::Id buttonId_ = 0;
 };
 
+// The frame that shows a widget in its scene (the zoom frame), or null.
+QWidget* frameOf(QWidget* widget)
+{
+    const QGraphicsProxyWidget* proxy = widget->graphicsProxyWidget();
+    if (!proxy || !proxy->scene() || proxy->scene()->views().isEmpty())
+        return nullptr;
+    return proxy->scene()->views().first();
+}
+
 // The device screen: a window named by the screen it shows ("Vinalis -
 // Weinsuche"), as the handheld's title bar names it.
 class ScreenInterface : public QAccessibleWidget {
@@ -497,9 +513,79 @@ public:
             return plainName(impl_->built->text);
         return QAccessibleWidget::text(t);
     }
+    // Shown in a frame's scene, the screen is that frame's child: a pane,
+    // and the frame is the window the reader names.
+    QAccessible::Role role() const override { return frameOf(widget()) ? QAccessible::Pane : QAccessible::Window; }
+    QAccessibleInterface* parent() const override
+    {
+        if (QWidget* frame = frameOf(widget()))
+            return QAccessible::queryAccessibleInterface(frame);
+        return QAccessibleWidget::parent();
+    }
 
 private:
     Impl* impl_;
+};
+
+// The window around the device screen (the zoom frame): its one child is
+// the screen, and its name is the screen's, so that the reader knows the
+// window by the screen it shows. Its own viewport holds nothing to read.
+class FrameInterface : public QAccessibleWidget {
+public:
+    FrameInterface(QWidget* frame, QWidget* screen) : QAccessibleWidget(frame, QAccessible::Window), screen_(screen) {}
+    int childCount() const override { return screen_ ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 && screen_ ? QAccessible::queryAccessibleInterface(screen_.data()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && screen_ && child->object() == screen_.data() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return child(0); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && screen_)
+            if (QAccessibleInterface* screen = QAccessible::queryAccessibleInterface(screen_.data()))
+                return screen->text(t);
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QPointer<QWidget> screen_;
+};
+
+// The application with the windows the desktop shows: the device screen,
+// which Qt counts as a window of its own although a frame's scene shows
+// it, is the frame's child instead (FrameInterface), and not listed twice.
+class ApplicationInterface : public QAccessibleApplication {
+public:
+    int childCount() const override { return int(windows().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QObjectList list = windows();
+        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(windows().indexOf(child->object())) : -1;
+    }
+
+private:
+    static QObjectList windows()
+    {
+        QObjectList list;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->type() == Qt::Popup || window->type() == Qt::Desktop)
+                continue;
+            QAccessibleInterface* root = window->accessibleRoot();
+            QObject* object = root ? root->object() : nullptr;
+            auto* widget = qobject_cast<QWidget*>(object);
+            if (object && !(widget && frameOf(widget)))
+                list.append(object);
+        }
+        return list;
+    }
 };
 
 bool panelButtonShown(const Impl&)
@@ -533,6 +619,16 @@ void describeShell(Impl& impl)
     QAccessible::registerAccessibleInterface(new QAccessibleWidget(impl.overlay, QAccessible::AlertMessage));
 }
 
+void describeFrame(QWidget* frame, QWidget* screen)
+{
+    static bool application = false;
+    if (!application) {
+        application = true;
+        QAccessible::registerAccessibleInterface(new ApplicationInterface);
+    }
+    QAccessible::registerAccessibleInterface(new FrameInterface(frame, screen));
+}
+
 void describeControl(Impl& impl, const View& view, QWidget* widget)
 {
     switch (view.kind) {
@@ -562,6 +658,10 @@ void nameControls(Impl& impl)
         if (QAccessible::isActive()) {
             QAccessibleEvent event(impl.window, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&event);
+            if (QWidget* frame = frameOf(impl.window)) {
+                QAccessibleEvent framed(frame, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&framed);
+            }
         }
     }
     for (const View& view : impl.views) {
@@ -589,8 +689,11 @@ void nameControls(Impl& impl)
         default:
             continue;
         }
-        const View* label = labelOf(impl, view);
-        const QString name = label ? plainName(label->control->text) : title;
+        // A name the resources give the control comes first; then the label
+        // beside it; then the screen's title.
+        const char16_t* given = impl.built ? controlName(impl.built->templateId, view.control->id) : nullptr;
+        const View* label = given ? nullptr : labelOf(impl, view);
+        const QString name = given ? QString::fromUtf16(given) : label ? plainName(label->control->text) : title;
         if (view.widget->accessibleName() != name)
             view.widget->setAccessibleName(name);
         if (view.kind == Kind::ScrollBar) {

@@ -29,14 +29,21 @@ namespace platform::accessibility {
 // input panel, message box) their interfaces; called once they exist.
 void describeShell(Impl& impl);
 
+// Makes the window around the device screen (the zoom frame) the screen's
+// one window for a reader: named by the screen, holding it; the application
+// lists the screen only there. Called once the frame shows the screen.
+void describeFrame(QWidget* frame, QWidget* screen);
+
 // Gives a control's widget the interface of its kind where Qt's own does not
 // fit; called as the widget is made, before it is first shown.
 void describeControl(Impl& impl, const Impl::View& view, QWidget* widget);
 
-// Names the controls of the screen by the static texts beside them (an
-// edit, combo box, list, tree or scroll bar by the text left of it on its
-// line or just above it; a check box without text by the text right of
-// it); a control without such a text by the dialog's title. A scroll bar's
+// Names the controls of the screen: by the name the resources give it
+// (platform::controlName: the bookmark's two edits, the thermometer), else
+// by the static texts beside it (an edit, combo box, list, tree or scroll
+// bar by the text left of it on its line or just above it; a check box
+// without text by the text right of it); a control without either by the
+// dialog's title. A scroll bar's
 // description is the text just below it, which tells what its position
 // means. Cheap; called whenever the screen was brought up to date.
 void nameControls(Impl& impl);

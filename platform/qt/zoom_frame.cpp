@@ -7,6 +7,7 @@
 // is read once, when the application starts.
 #include "platform/qt/zoom_frame.h"
 
+#include "platform/qt/accessibility.h"
 #include "platform/qt/device_window.h"
 #include "platform/resources.h"
 
@@ -70,6 +71,7 @@ ZoomFrame::ZoomFrame(DeviceWindow& device, int zoom) : device_(device)
     proxy_ = scene->addWidget(&device_);
     proxy_->setPos(0, 0);
     proxy_->setCacheMode(QGraphicsItem::NoCache);
+    accessibility::describeFrame(this, &device_);
 
     menu_ = new QMenu(this);
     menu_->addSection(QStringLiteral("Vergrößerung"));

@@ -4,15 +4,15 @@
 Starts a private Xvfb display, a private session bus and on it the
 accessibility bus with its registry (at-spi-bus-launcher), and turns the
 screen reader on there as a reader does (org.a11y.Status). For every row of
-its table (reader_cases.txt) it starts build/bin/vinalis afresh in a
-program directory of its own, with the small test catalogue and the guide's
-pages, finds the program's application on the bus, and plays the row:
+the window tests' table (cases.txt) on a reader's desktop it starts
+build/bin/vinalis afresh in a program directory of its own, with the small
+test catalogue and the guide's pages, finds the program's application on the bus, and plays the row:
 actions through the controls' accessible actions (or keys through the X
 server), checks on the tree of accessible objects as the reader gets it
 (roles, names, states, texts).
 
     reader_test.py --program build/bin/vinalis --catalog-tool build/bin/vinalis-catalog \
-        --catalogs tests/catalogs --guide resources/ratgeber --cases tests/window/reader_cases.txt \
+        --catalogs tests/catalogs --guide resources/ratgeber --cases tests/window/cases.txt \
         --work DIR [--only TEXT]
 
 Every check waits for its condition, bounded by VINALIS_WINDOW_TIMEOUT
@@ -27,20 +27,18 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xsession  # noqa: E402
+from xsession import SKIPPED, Failure  # noqa: E402
 
 TIMEOUT = float(os.environ.get("VINALIS_WINDOW_TIMEOUT", "15"))
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-SKIPPED = 77
 
 # Roles of controls that take input: each must have a name.
 INPUT_ROLES = {"push button", "toggle button", "check box", "radio button", "combo box", "text", "link",
                "scroll bar", "slider", "list", "tree", "tree table", "page tab list", "spin button"}
-
-
-class Failure(Exception):
-    pass
 
 
 def wait_for(what, condition):
@@ -67,19 +65,8 @@ class Desktop:
     def __init__(self, work):
         self.processes = []
         self.log = open(os.path.join(work, "desktop.log"), "w")
-        read_end, write_end = os.pipe()
-        self.processes.append(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0", "1366x768x24"],
-            pass_fds=(write_end,), stdout=self.log, stderr=self.log))
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise Failure("Xvfb did not name its display")
-            number += chunk
-        os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        xvfb, self.display = xsession.start_xvfb((1366, 768), self.log, TIMEOUT)
+        self.processes.append(xvfb)
         bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"],
                              capture_output=True, text=True, check=True).stdout.split()
         self.bus_address, self.bus_pid = bus[0], int(bus[1])
@@ -96,11 +83,7 @@ class Desktop:
 
     def stop(self):
         for process in reversed(self.processes):
-            process.terminate()
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                process.kill()
+            xsession.stop(process, 10)
         try:
             os.kill(self.bus_pid, signal.SIGTERM)
         except ProcessLookupError:
@@ -260,6 +243,13 @@ def check(reader, words, row):
     elif kind in ("checked", "unchecked"):
         wait_for("%r is not %s" % (words[1], kind),
                  lambda: (lambda n: n is not None and n.checked == (kind == "checked"))(reader.showing(words[1])))
+    elif kind == "windows":
+        # The program's windows as the reader lists them under the
+        # application (a window counted twice is read twice).
+        wait_for("the program does not show %s windows" % words[1], lambda: sum(
+            1 for i in range(reader.app.childCount)
+            if (lambda c: c is not None and Node(c, reader.pyatspi).showing)(reader.app.getChildAtIndex(i)))
+            == int(words[1]))
     elif kind == "started":
         wait_for("the browser did not get the guide", lambda: os.path.exists(row["browser_log"]))
         with open(row["browser_log"]) as seen:
@@ -268,20 +258,6 @@ def check(reader, words, row):
             raise Failure("the browser got %r" % page)
     else:
         raise Failure("unknown check %r" % kind)
-
-
-def read_cases(path):
-    cases = []
-    with open(path, encoding="utf-8") as table:
-        for number, line in enumerate(table, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            cells = [c.strip() for c in line.split("|")]
-            if len(cells) != 4:
-                raise Failure("%s:%d: a row has four cells" % (path, number))
-            cases.append((number, cells[0], cells[1], cells[2], [s.strip() for s in cells[3].split(";") if s.strip()]))
-    return cases
 
 
 def fake_browser(path, log, status):
@@ -297,14 +273,8 @@ def fake_browser(path, log, status):
 
 def prepare(desktop_kind, args, work, display_env):
     """The program directory and the environment for one row."""
-    directory = os.path.join(work, "program")
-    shutil.rmtree(directory, ignore_errors=True)
-    os.makedirs(directory)
-    shutil.copy2(args.program, os.path.join(directory, "vinalis"))
-    shutil.copy2(os.path.join(work, "catalog.cdb"), os.path.join(directory, "vinalis2008.cdb"))
-    # A folder made portable on purpose: the program runs in it, as in the
-    # build folder, instead of in a private copy of an installation.
-    open(os.path.join(directory, "vinalis.portabel"), "w").close()
+    directory = xsession.program_folder(os.path.join(work, "program"), args.program,
+                                        os.path.join(work, "catalog.cdb"))
     if desktop_kind != "no guide":
         shutil.copytree(args.guide, os.path.join(directory, "ratgeber"))
     tools = os.path.join(work, "tools")
@@ -313,10 +283,8 @@ def prepare(desktop_kind, args, work, display_env):
     browser_log = os.path.join(work, "browser.txt")
     if os.path.exists(browser_log):
         os.remove(browser_log)
-    env = {k: v for k, v in display_env.items() if not k.startswith("QT_") and k != "WAYLAND_DISPLAY"}
-    env.update(QT_QPA_PLATFORM="xcb", XDG_DATA_HOME=os.path.join(work, "data"), LC_ALL="C.UTF-8",
-               XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="xdg-", dir=work), QT_SCALE_FACTOR="1")
-    os.chmod(env["XDG_RUNTIME_DIR"], 0o700)
+    env = xsession.program_env(display_env, work)
+    env.update(QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR="1")
     if desktop_kind == "reader":
         env["BROWSER"] = "true"
     elif desktop_kind in ("no browser", "no guide"):
@@ -342,15 +310,17 @@ def main():
     parser.add_argument("--only", help="only the rows whose kind contains this text")
     args = parser.parse_args()
 
-    for tool in ("Xvfb", "xdotool", "dbus-daemon", "dbus-send", BUS_LAUNCHER):
-        if not shutil.which(tool):
-            print("missing %s: install the packages of tools/setup.sh" % tool)
-            return SKIPPED
+    missing = xsession.missing_tool(("Xvfb", "xdotool", "dbus-daemon", "dbus-send", BUS_LAUNCHER))
+    if missing:
+        print(missing)
+        return SKIPPED
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
-    subprocess.run([args.catalog_tool, "build", os.path.join(args.catalogs, args.catalog),
-                    os.path.join(args.work, "catalog.cdb")], check=True, capture_output=True)
+    xsession.build_catalog(args.catalog_tool, args.catalogs, args.catalog, os.path.join(args.work, "catalog.cdb"))
 
+    # The rows of the reader's desktops, played at zoom 1; the others are
+    # window_test.py's.
+    cases = xsession.read_cases(args.cases, xsession.READER_DESKTOPS)
     desktop = Desktop(args.work)
     failures = []
     started = time.monotonic()
@@ -363,9 +333,11 @@ def main():
         except ImportError as error:
             print("missing python3-pyatspi (%s): install the packages of tools/setup.sh" % error)
             return SKIPPED
-        for number, kind, desktop_kind, start, steps in read_cases(args.cases):
-            if args.only and args.only not in kind:
-                continue
+        runs = [(number, kind, desktop_kind, start, steps)
+                for number, kind, desktops, zooms, start, steps in cases
+                if (zooms == "*" or "1" in zooms.split(",")) and not (args.only and args.only not in kind)
+                for desktop_kind in desktops]
+        for number, kind, desktop_kind, start, steps in runs:
             label = "%s (line %d, %s)" % (kind, number, desktop_kind)
             row_start = time.monotonic()
             program = None
@@ -399,13 +371,8 @@ def main():
                 failures.append(label)
                 print("FAIL  %s: %s" % (label, error), flush=True)
             finally:
-                if program and program.poll() is None:
-                    program.terminate()
-                    try:
-                        program.wait(TIMEOUT)
-                    except subprocess.TimeoutExpired:
-                        program.kill()
-                        program.wait()
+                if program:
+                    xsession.stop(program, TIMEOUT)
                 if log:
                     log.close()
     finally:

@@ -22,19 +22,18 @@ import argparse
 import os
 import re
 import shutil
-import signal
 import socket
 import struct
 import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xsession  # noqa: E402
+from xsession import SKIPPED, Failure  # noqa: E402
+
 TIMEOUT = float(os.environ.get("VINALIS_WINDOW_TIMEOUT", "15"))
 BEZEL = (58, 62, 72)  # the zoom frame's colour (platform/qt/zoom_frame.cpp)
-
-
-class Failure(Exception):
-    pass
 
 
 def occupied_port():
@@ -76,13 +75,7 @@ class Served:
         raise Failure("vnc.sh named no port")
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(TIMEOUT)
-            except subprocess.TimeoutExpired:
-                os.killpg(self.process.pid, signal.SIGKILL)
-                self.process.wait()
+        xsession.stop(self.process, TIMEOUT, group=True)
         self.out.close()
         self.err.close()
 
@@ -187,22 +180,15 @@ def main():
     parser.add_argument("--vnc", required=True)
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
-    for tool in ("Xvfb", "x11vnc"):
-        if not shutil.which(tool):
-            print("missing %s: install the packages of tools/setup.sh" % tool)
-            return 77
+    missing = xsession.missing_tool(("Xvfb", "x11vnc"))
+    if missing:
+        print(missing)
+        return SKIPPED
     shutil.rmtree(args.work, ignore_errors=True)
-    directory = os.path.join(args.work, "program")
-    os.makedirs(directory)
-    shutil.copy2(args.program, os.path.join(directory, "vinalis"))
-    subprocess.run([args.catalog_tool, "build", os.path.join(args.catalogs, "tiny"),
-                    os.path.join(directory, "vinalis2008.cdb")], check=True, capture_output=True)
-    runtime = os.path.join(args.work, "runtime")
-    os.makedirs(runtime, mode=0o700)
-    env = {k: v for k, v in os.environ.items()
-           if not k.startswith("QT_") and k not in ("DISPLAY", "WAYLAND_DISPLAY", "VINALIS_VNC_PORT")}
-    env.update(XDG_RUNTIME_DIR=runtime, XDG_DATA_HOME=os.path.join(args.work, "data"), LC_ALL="C.UTF-8",
-               BROWSER="true")
+    directory = xsession.program_folder(os.path.join(args.work, "program"), args.program)
+    xsession.build_catalog(args.catalog_tool, args.catalogs, "tiny", os.path.join(directory, "vinalis2008.cdb"))
+    env = xsession.program_env(os.environ, args.work, drop=("DISPLAY", "VINALIS_VNC_PORT"))
+    env["BROWSER"] = "true"
     failures = []
     holder, port = occupied_port()
     try:

@@ -14,7 +14,8 @@ size (xwininfo), and the catalogue (sqlite3) after a save.
         --catalogs tests/catalogs --cases tests/window/cases.txt --work DIR [--only TEXT] [--pictures]
     window_test.py --phone ... (the same, on a phone's 720 x 1440 screen)
 
-The format of the table is told at the top of cases.txt. A desktop run
+The format of the table is told at the top of cases.txt; the rows of a
+screen reader's desktops are reader_test.py's. A desktop run
 (--zoom) plays the rows of the desktops light, dark and keyboard at that
 zoom, each on the same X screen of a desktop's size; a phone run (--phone)
 plays the phone's rows on an X screen of a phone's size, where the program
@@ -32,16 +33,16 @@ import argparse
 import os
 import shlex
 import shutil
-import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xwd_pixels import parse_xwd  # noqa: E402  (the one reader of the format)
+import xsession  # noqa: E402
+from xsession import Failure  # noqa: E402
 
 # The device screen (platform/resources.h, platform/qt/): 240 x 320 pixels,
 # title bar and menu bar 26 pixels high, the bezel of the zoom frame 8.
@@ -74,8 +75,8 @@ PARTS = {
     "abovepanel": (0, TITLE_H + CLIENT_H - PANEL_H - 30, SCREEN_W, 30),
 }
 
-# The desktops a row may name (the table's second column): the environment
-# the program gets on each, and which of them a phone's screen is.
+# The desktops of the screen a row may name (the table's second column;
+# xsession.SCREEN_DESKTOPS): the environment the program gets on each.
 DESKTOPS = {
     "light": {},
     # a dark desktop theme, as Qt's GTK platform theme brings it
@@ -115,10 +116,6 @@ STARTS = {
                       "click 109:1001@40,25 -> changed 109:1034",
                       "click 109:1002@-30,0 -> changed 109:1067"],
 }
-
-
-class Failure(Exception):
-    pass
 
 
 # --- screenshots -------------------------------------------------------------
@@ -186,34 +183,14 @@ def differs(a, b, box, zoom):
 class Display:
     def __init__(self, work, size):
         self.size = size
-        read_end, write_end = os.pipe()
         self.log = open(os.path.join(work, "xvfb.log"), "w")
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset",
-             "-fbdir", work, "-screen", "0", "%dx%dx24" % size],
-            pass_fds=(write_end,), stdout=self.log, stderr=self.log)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + TIMEOUT
-        while not number.endswith(b"\n"):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                raise Failure("Xvfb did not start (see xvfb.log)")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise Failure("Xvfb did not name its display")
-            number += chunk
-        os.close(read_end)
-        self.name = ":" + number.decode().strip()
+        self.process, self.name = xsession.start_xvfb(size, self.log, TIMEOUT, fbdir=work)
         # The screen's picture: Xvfb keeps its frame buffer in this file, in
         # the XWD format.
         self.framebuffer = os.path.join(work, "Xvfb_screen0")
 
     def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
+        xsession.stop(self.process, 10)
         self.log.close()
 
 
@@ -449,13 +426,7 @@ class Program:
             raise Failure("unknown action %r" % verb)
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(TIMEOUT)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        xsession.stop(self.process, TIMEOUT)
         self.log.close()
 
 
@@ -628,27 +599,6 @@ def check_one(program, check, before, sqlite):
     return "unknown check %r" % kind
 
 
-def read_cases(path):
-    cases = []
-    with open(path, encoding="utf-8") as table:
-        for number, line in enumerate(table, 1):
-            line = line.strip()
-            if not line or line.startswith("#"):
-                continue
-            cells = [c.strip() for c in line.split("|")]
-            if len(cells) != 5:
-                raise Failure("%s:%d: a row has five cells" % (path, number))
-            kind, desktops, zooms, start, steps = cells
-            desktops = [d.strip() for d in desktops.split(",")]
-            for desktop in desktops:
-                if desktop not in DESKTOPS:
-                    raise Failure("%s:%d: unknown desktop %r" % (path, number, desktop))
-            if start not in STARTS:
-                raise Failure("%s:%d: unknown start %r" % (path, number, start))
-            cases.append((number, kind, desktops, zooms, start, [s.strip() for s in steps.split(";") if s.strip()]))
-    return cases
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     which = parser.add_mutually_exclusive_group(required=True)
@@ -667,10 +617,10 @@ def main():
     global KEEP
     KEEP = args.pictures
 
-    for tool in ("Xvfb", "xdotool", "xwininfo", "sqlite3"):
-        if not shutil.which(tool):
-            print("missing %s: install the packages of tools/setup.sh" % tool)
-            return 1
+    missing = xsession.missing_tool(("Xvfb", "xdotool", "xwininfo", "sqlite3"))
+    if missing:
+        print(missing)
+        return 1
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
     geometry = {}
@@ -681,24 +631,23 @@ def main():
     # The program directory: the program, the guide's start page, and the
     # catalogue, copied afresh for each row; the marker makes the folder
     # portable, so that the program runs in it.
-    directory = os.path.join(args.work, "program")
+    directory = xsession.program_folder(os.path.join(args.work, "program"), args.program)
     os.makedirs(os.path.join(directory, "ratgeber"))
-    shutil.copy2(args.program, os.path.join(directory, "vinalis"))
-    open(os.path.join(directory, "vinalis.portabel"), "w").close()
     with open(os.path.join(directory, "ratgeber", "menu.htm"), "w") as page:
         page.write("<html><body>Ratgeber</body></html>\n")
     catalog = os.path.join(args.work, "catalog.cdb")
-    subprocess.run([args.catalog_tool, "build", os.path.join(args.catalogs, args.catalog), catalog],
-                   check=True, capture_output=True)
+    xsession.build_catalog(args.catalog_tool, args.catalogs, args.catalog, catalog)
 
+    # The rows of the screen's desktops; the reader's are reader_test.py's.
+    cases = xsession.read_cases(args.cases, xsession.SCREEN_DESKTOPS)
+    for number, _kind, _desktops, _zooms, start, _steps in cases:
+        if start not in STARTS:
+            raise Failure("%s:%d: unknown start %r" % (args.cases, number, start))
+    assert set(DESKTOPS) == set(xsession.SCREEN_DESKTOPS)
     display = Display(args.work, PHONE_SCREEN if args.phone else DESKTOP_SCREEN)
     zoom = PHONE_ZOOM if args.phone else args.zoom
-    runtime = tempfile.mkdtemp(prefix="xdg-", dir=args.work)
-    os.chmod(runtime, 0o700)
-    env = {k: v for k, v in os.environ.items()
-           if not k.startswith("QT_") and k not in ("WAYLAND_DISPLAY", "GTK_THEME")}
-    env.update(DISPLAY=display.name, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime,
-               XDG_DATA_HOME=os.path.join(args.work, "data"), LC_ALL="C.UTF-8")
+    env = xsession.program_env(os.environ, args.work, drop=("GTK_THEME",))
+    env.update(DISPLAY=display.name, QT_QPA_PLATFORM="xcb")
     if zoom == 1:
         env["QT_SCALE_FACTOR"] = "1"
     # No browser is started: the guide's link goes nowhere.
@@ -707,7 +656,7 @@ def main():
     failures = []
     started = time.monotonic()
     try:
-        for number, kind, desktops, zooms, start, steps in read_cases(args.cases):
+        for number, kind, desktops, zooms, start, steps in cases:
             if args.phone:
                 runs = ["phone"] if "phone" in desktops else []
             else:
