@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/text.h"
 #include "results/bookmarks.h"
+#include "support/catalog_source.h"
 #include "support/raw_db.h"
 
 #include <nlohmann/json.hpp>
@@ -17,11 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -30,57 +27,23 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 using platform::Text;
+using testing_support::entryWithId;
 using testing_support::pathText;
 using testing_support::readBytes;
+using testing_support::runProgram;
+using testing_support::RunResult;
+using testing_support::Source;
 using testing_support::uniqueDirectory;
+using testing_support::writeSource;
 
 // --- running the tool -------------------------------------------------------------
 
-std::string shellQuote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-struct RunResult {
-    int exitCode = -1;
-    std::string output; // stdout and stderr together
-};
-
-RunResult run(const std::string& program, const std::vector<std::string>& args)
-{
-    std::string command = shellQuote(program);
-    for (const auto& arg : args) {
-        command += " " + shellQuote(arg);
-    }
-    command += " 2>&1";
-    RunResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char chunk[4096];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-        result.output.append(chunk, n);
-    }
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 RunResult tool(const std::vector<std::string>& args)
 {
-    return run(VINALIS_CATALOG_TOOL, args);
+    return runProgram(VINALIS_CATALOG_TOOL, args);
 }
 
 // --- sources ------------------------------------------------------------------------
-
-// A source folder as file name (relative) -> array of rows.
-using Source = std::map<std::string, json>;
 
 Source goodSource()
 {
@@ -123,28 +86,6 @@ Source goodSource()
       {"Nr": 2, "id_vinalis": 11, "Beschreibung": null, "Notiz": null}
     ])");
     return source;
-}
-
-void writeSource(const fs::path& folder, const Source& source)
-{
-    for (const auto& [name, rows] : source) {
-        fs::create_directories((folder / name).parent_path());
-        testing_support::writeBytes(folder / name, rows.dump(2));
-    }
-}
-
-json& entryWithId(Source& source, int id)
-{
-    for (auto& [name, rows] : source) {
-        if (name.rfind("weine/", 0) == 0) {
-            for (auto& row : rows) {
-                if (row.contains("ID") && row["ID"] == id) {
-                    return row;
-                }
-            }
-        }
-    }
-    throw std::runtime_error("no entry " + std::to_string(id));
 }
 
 // --- reading the built file -----------------------------------------------------------
@@ -227,23 +168,9 @@ std::vector<std::string> folderListing(const fs::path& folder)
     return names;
 }
 
-class CatalogBuilder : public ::testing::Test {
+class CatalogBuilder : public testing_support::SourceFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = uniqueDirectory("catalog-builder");
-        source_ = dir_ / "quelle";
-        writeSource(source_, goodSource());
-    }
-
-    // The files stay for a look when the test failed.
-    void TearDown() override
-    {
-        if (!HasFailure()) {
-            std::error_code ignored;
-            fs::remove_all(dir_, ignored);
-        }
-    }
+    void SetUp() override { makeSourceFolder("catalog-builder", goodSource()); }
 
     // Builds the good source into `out`; the test stops if that fails.
     fs::path buildGood(const std::string& name = "vinalis2008.cdb")
@@ -253,9 +180,6 @@ protected:
         EXPECT_EQ(result.exitCode, 0) << result.output;
         return out;
     }
-
-    fs::path dir_;
-    fs::path source_;
 };
 
 // --- refusals -------------------------------------------------------------------------
@@ -732,14 +656,15 @@ TEST_F(CatalogBuilder, PlainSqliteShellReadsTheFile)
     const std::string shell = VINALIS_SQLITE3_SHELL;
     ASSERT_FALSE(shell.empty()) << "the sqlite3 shell is not installed (Debian package sqlite3)";
     const fs::path file = buildGood();
-    RunResult result = run(shell, {file.string(), "SELECT * FROM Land ORDER BY Bezeichnung"});
+    RunResult result = runProgram(shell, {file.string(), "SELECT * FROM Land ORDER BY Bezeichnung"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("D|Deutschland\nNZ|Neuseeland\nP|Portugal\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("A|Österreich"), std::string::npos) << result.output;
-    result = run(shell, {file.string(), "SELECT ID, STICHWORT FROM vinalis WHERE Land = 'D' ORDER BY STICHWORT"});
+    result =
+        runProgram(shell, {file.string(), "SELECT ID, STICHWORT FROM vinalis WHERE Land = 'D' ORDER BY STICHWORT"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output, "14|Pfälzer Dornfelder\n10|Riesling Kabinett\n");
-    result = run(shell, {file.string(), "SELECT * FROM vinalis WHERE Land = 'D'"});
+    result = runProgram(shell, {file.string(), "SELECT * FROM vinalis WHERE Land = 'D'"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Riesling Kabinett"), std::string::npos) << result.output;
 }
@@ -754,8 +679,8 @@ TEST_F(CatalogBuilder, IndexOnANocaseColumnStaysSoundThroughTheProgramsSaves)
     const std::string shell = VINALIS_SQLITE3_SHELL;
     ASSERT_FALSE(shell.empty()) << "the sqlite3 shell is not installed (Debian package sqlite3)";
     const fs::path file = buildGood();
-    RunResult result = run(shell, {file.string(), "CREATE INDEX Lesezeichen_Beschreibung ON Lesezeichen "
-                                                  "(Beschreibung COLLATE NOCASE)"});
+    RunResult result = runProgram(shell, {file.string(), "CREATE INDEX Lesezeichen_Beschreibung ON Lesezeichen "
+                                                         "(Beschreibung COLLATE NOCASE)"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
     platform::state().programDirectory = pathText(dir_) + u"/";
@@ -776,11 +701,11 @@ TEST_F(CatalogBuilder, IndexOnANocaseColumnStaysSoundThroughTheProgramsSaves)
     EXPECT_TRUE(writeBookmark(catalog, u"100", u"Öl", u"Notiz 100"));
     closeCatalog(catalog);
 
-    result = run(shell, {file.string(), "PRAGMA integrity_check"});
+    result = runProgram(shell, {file.string(), "PRAGMA integrity_check"});
     EXPECT_EQ(result.output, "ok\n");
     // NOCASE folds ASCII letters only: "ÖL" is "Öl", "öl" is not.
-    result = run(shell, {file.string(), "SELECT Notiz FROM Lesezeichen INDEXED BY Lesezeichen_Beschreibung "
-                                        "WHERE Beschreibung = 'Öl' COLLATE NOCASE ORDER BY Notiz"});
+    result = runProgram(shell, {file.string(), "SELECT Notiz FROM Lesezeichen INDEXED BY Lesezeichen_Beschreibung "
+                                               "WHERE Beschreibung = 'Öl' COLLATE NOCASE ORDER BY Notiz"});
     EXPECT_EQ(result.output, "Notiz 100\nNotiz 106\n");
     platform::Connection connection;
     ASSERT_EQ(connection.open(pathText(file)), platform::DbResult::Ok);

@@ -4,6 +4,7 @@
 // keeps, list lines without an addition, the sample catalogue, and folders
 // and files that are not what they should be (real FIFOs and symbolic links
 // in a temporary folder).
+#include "support/catalog_source.h"
 #include "support/temp_folder.h"
 
 #include <nlohmann/json.hpp>
@@ -11,11 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -23,42 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
+using testing_support::entryWithId;
+using testing_support::runProgram;
+using testing_support::RunResult;
+using testing_support::Source;
 using testing_support::uniqueDirectory;
+using testing_support::writeSource;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output; // stdout and stderr together
-};
-
-// Runs vinalis-catalog with the arguments (each quoted for the shell).
+// Runs vinalis-catalog with the arguments.
 RunResult tool(const std::vector<std::string>& args)
 {
-    std::string command = std::string("'") + VINALIS_CATALOG_TOOL + "'";
-    for (const auto& arg : args) {
-        std::string quoted = "'";
-        for (const char c : arg) {
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        }
-        command += " " + quoted + "'";
-    }
-    command += " 2>&1";
-    RunResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char chunk[4096];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-        result.output.append(chunk, n);
-    }
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return runProgram(VINALIS_CATALOG_TOOL, args);
 }
-
-// A source folder as file name (relative) -> array of rows.
-using Source = std::map<std::string, json>;
 
 Source goodSource()
 {
@@ -94,48 +68,9 @@ Source goodSource()
     return source;
 }
 
-void writeSource(const fs::path& folder, const Source& source)
-{
-    for (const auto& [name, rows] : source) {
-        fs::create_directories((folder / name).parent_path());
-        testing_support::writeBytes(folder / name, rows.dump(2));
-    }
-}
-
-json& entryWithId(Source& source, int id)
-{
-    for (auto& [name, rows] : source) {
-        if (name.rfind("weine/", 0) == 0) {
-            for (auto& row : rows) {
-                if (row.contains("ID") && row["ID"] == id) {
-                    return row;
-                }
-            }
-        }
-    }
-    throw std::runtime_error("no entry " + std::to_string(id));
-}
-
-class CatalogSourceChecks : public ::testing::Test {
+class CatalogSourceChecks : public testing_support::SourceFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = uniqueDirectory("catalog-source-checks");
-        source_ = dir_ / "quelle";
-        writeSource(source_, goodSource());
-    }
-
-    // The files stay for a look when the test failed.
-    void TearDown() override
-    {
-        if (!HasFailure()) {
-            std::error_code ignored;
-            fs::remove_all(dir_, ignored);
-        }
-    }
-
-    fs::path dir_;
-    fs::path source_;
+    void SetUp() override { makeSourceFolder("catalog-source-checks", goodSource()); }
 };
 
 // A text the program would keep only in part is refused, naming the file,
