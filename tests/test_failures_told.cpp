@@ -17,7 +17,9 @@
 #include "results/bookmarks.h"
 #include "results/result_browser.h"
 #include "support/catalog_fixture.h"
+#include "support/catalog_source.h"
 #include "support/lock_holder.h"
+#include "support/program_catalog.h"
 #include "support/raw_db.h"
 #include "support/stub_host.h"
 
@@ -95,6 +97,59 @@ TEST(FailuresTold, ASearchThatCouldNotRunIsNoSearchWithoutHits)
     EXPECT_EQ(status, 0) << transcript;
 }
 
+// A search whose rows stop coming part-way: the wines are spread over
+// several pages of the file and the second page holding wines is damaged,
+// so the search starts well and reading its rows fails after the first
+// wines. The user learns that the search could not be done, never sees the
+// wines before the damage as the whole answer. A search whose hits all
+// lie before the damage still lists them.
+TEST(FailuresTold, ASearchWhoseRowsStopPartWayIsNoShorterList)
+{
+    const fs::path dir = programWith("search-cut", "");
+    testing_support::Source source;
+    source["laender/laender.json"] =
+        testing_support::SourceJson::parse(R"([{"Land": "D", "Bezeichnung": "Deutschland"}])");
+    source["regionen/regionen.json"] =
+        testing_support::SourceJson::parse(R"([{"ID_REGION": 1, "Land": "D", "Regio_Lang": "Pfalz"}])");
+    source["rebsorten/rebsorten.json"] = testing_support::SourceJson::array();
+    source["lesezeichen/lesezeichen.json"] = testing_support::SourceJson::array();
+    auto& wines = source["weine/d.json"] = testing_support::SourceJson::array();
+    for (int id = 1; id <= 60; ++id) {
+        const std::string number = (id < 10 ? "0" : "") + std::to_string(id);
+        std::string text;
+        while (text.size() < 3000) {
+            text += "Ein kräftiger Rotwein Nummer " + number + " aus der Pfalz. ";
+        }
+        wines.push_back({{"ID", id},
+                         {"Stichwort", "Wein " + number},
+                         {"Zusatz", "Pfalz"},
+                         {"Land", "D"},
+                         {"Region", "Pfalz"},
+                         {"Rot", 1},
+                         {"Beschreibung", text}});
+    }
+    testing_support::writeSource(dir / "quelle", source);
+    const fs::path catalog = dir / "vinalis2008.cdb";
+    const testing_support::RunResult built =
+        testing_support::runProgram(VINALIS_CATALOG_TOOL, {"build", (dir / "quelle").string(), catalog.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    const int64_t firstLost = testing_support::corruptSecondLeaf(catalog, "vinalis");
+    ASSERT_GT(firstLost, 1);
+    ASSERT_LT(firstLost, 60);
+
+    int status = -1;
+    std::string transcript =
+        play(dir,
+             std::string(kSearchRed) + "expect box FEHLER \"Die Suche konnte nicht ausgeführt werden: " + kDamaged +
+                 "\"\nanswer ok\nexpect dialog 126\n",
+             status);
+    EXPECT_EQ(status, 0) << transcript;
+
+    transcript = play(dir, "tap 1007\ntype 1012 \"wein 01\"\ntap 1011\nexpect dialog 109\ndump\n", status);
+    EXPECT_EQ(status, 0) << transcript;
+    EXPECT_NE(transcript.find("\"Wein 01, Pfalz\""), std::string::npos) << transcript;
+}
+
 // A damaged table Lesezeichen: the bookmark list, the bookmark page of an
 // entry and the refusal of ticking each say that it could not be read; none
 // looks like "no bookmarks", and re-selecting is not offered as the cure.
@@ -152,21 +207,9 @@ TEST(FailuresTold, AHostileCatalogueIsStoppedAndTold)
 // connection does it inside the insert): the program tells which, keeps the
 // typed note, and says "gespeichert" only when the row is in the file that
 // has the catalogue's name.
-class SaveIntoMovedFile : public testing::Test {
+class SaveIntoMovedFile : public testing_support::ProgramCatalogTest {
 protected:
-    void SetUp() override
-    {
-        createModuleObjects();
-        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        programDir = testing_support::makeProgramDirectory("failures-told-moved-" + name, "");
-        catalog = programDir / "vinalis2008.cdb";
-        ASSERT_TRUE(testing_support::buildCatalog("results", catalog));
-        installHost(&host, fromUtf8(programDir.string()));
-        catalogConnection->queryBuffer = buffer.data();
-        beginUserAction();
-        ASSERT_TRUE(openCatalog(*catalogConnection));
-    }
-    void TearDown() override { testing_support::closeProgramCatalog(); }
+    void SetUp() override { openProgramCatalog(host, "failures-told-moved-"); }
 
     // The program's connection runs move() inside the next insert into
     // Lesezeichen, that is after the save's first write, before its COMMIT.
@@ -216,9 +259,6 @@ protected:
     }
 
     testing_support::StubHost host;
-    fs::path programDir;
-    fs::path catalog;
-    std::array<Char, kQueryBufferChars> buffer{};
     std::function<void()> moveNow;
     Text noteAfter;
 };

@@ -151,6 +151,57 @@ inline void corruptTable(const fs::path& path, const std::string& table)
     writeBytes(path, bytes);
 }
 
+// Overwrites the second leaf page of a table whose root page points to at
+// least three pages (an interior page of leaves, as a table of some hundred
+// kilobytes has), so that the rows of the first leaf read well and the next
+// row fails as a corrupt database. Returns the first lost rowid; 0 (and a
+// test failure) when the table has no such shape. The file must not be open
+// elsewhere.
+inline int64_t corruptSecondLeaf(const fs::path& path, const std::string& table)
+{
+    int64_t root = 0;
+    int64_t pageSize = 0;
+    {
+        RawDb db(path);
+        root = db.queryInt("SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'");
+        pageSize = db.queryInt("PRAGMA page_size");
+    }
+    std::string bytes = readBytes(path);
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const size_t page = static_cast<size_t>((root - 1) * pageSize);
+    // An interior table page: type 5, its cell count at 3, its cell
+    // pointers from 12; a cell is the child's page number and a varint key,
+    // the highest rowid of that child.
+    if (root < 2 || pageSize <= 0 || page + static_cast<size_t>(pageSize) > bytes.size() || byte(page) != 5 ||
+        ((byte(page + 3) << 8) | byte(page + 4)) < 2) {
+        ADD_FAILURE() << table << " has no root page over three leaves";
+        return 0;
+    }
+    const auto cell = [&](int index) {
+        return page + ((byte(page + 12 + 2 * index) << 8) | byte(page + 13 + 2 * index));
+    };
+    int64_t firstKey = 0;
+    for (size_t at = cell(0) + 4;; ++at) {
+        firstKey = (firstKey << 7) | (byte(at) & 0x7F);
+        if ((byte(at) & 0x80) == 0) {
+            break;
+        }
+    }
+    const size_t second = cell(1);
+    const int64_t child =
+        (int64_t(byte(second)) << 24) | (byte(second + 1) << 16) | (byte(second + 2) << 8) | byte(second + 3);
+    const size_t offset = static_cast<size_t>((child - 1) * pageSize);
+    if (child < 2 || offset + static_cast<size_t>(pageSize) > bytes.size()) {
+        ADD_FAILURE() << table << ": no second leaf";
+        return 0;
+    }
+    for (size_t i = 0; i < static_cast<size_t>(pageSize); ++i) {
+        bytes[offset + i] = static_cast<char>(0xFF);
+    }
+    writeBytes(path, bytes);
+    return firstKey + 1;
+}
+
 // Doubles the single quotes of a text, as statements carry user text.
 inline platform::Text quoted(const platform::Text& text)
 {
