@@ -131,7 +131,7 @@ TEST(FailuresTold, ASearchWhoseRowsStopPartWayIsNoShorterList)
     testing_support::writeSource(dir / "quelle", source);
     const fs::path catalog = dir / "vinalis2008.cdb";
     const testing_support::RunResult built =
-        testing_support::runProgram(VINALIS_CATALOG_TOOL, {"build", (dir / "quelle").string(), catalog.string()});
+        testing_support::runCatalogTool({"build", (dir / "quelle").string(), catalog.string()});
     ASSERT_EQ(built.exitCode, 0) << built.output;
     const int64_t firstLost = testing_support::corruptSecondLeaf(catalog, "vinalis");
     ASSERT_GT(firstLost, 1);
