@@ -2,12 +2,13 @@
 // never as something else: a search that could not run is no search
 // without hits, a bookmark page or list that could not be read is no page
 // without a bookmark, a save into a file that no longer has the
-// catalogue's name is no save, and a catalogue that would give endless rows
-// is stopped and told.
+// catalogue's name is no save, a search whose rows stop part-way is no
+// shorter list, and a catalogue that would give endless rows or an endless
+// value is stopped and told.
 //
 // The program is played through vinalis-scenario (its scenario must run to
 // its end with every expect holding), with another process holding a real
-// lock, a damaged table or a hostile view in the real file; the save into a
+// lock, a damaged table or page or a hostile view in the real file; the save into a
 // file moved between its first write and its COMMIT runs in this process,
 // where a trigger can move the file at that very moment.
 #include "app/modules.h"
@@ -200,6 +201,52 @@ TEST(FailuresTold, AHostileCatalogueIsStoppedAndTold)
     // The list holds what it took, up to the limit.
     EXPECT_NE(transcript.find("\"Sorte 100\""), std::string::npos);
     EXPECT_EQ(transcript.find("\"Sorte 10001\""), std::string::npos);
+}
+
+// An endless value for a view's column: the look-ups that read the column
+// run until the time limit stops them; a list that reads only the other
+// columns is quick.
+constexpr char kEndless[] = "(WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT max(x) FROM n)";
+
+// A country whose code the catalogue never gives (its Land column an
+// endless value): choosing it and searching each say that the country
+// could not be looked up; the search does not run, so no zero-hits notice
+// tells the user that the wines do not exist.
+TEST(FailuresTold, AStoppedCountryLookUpIsNoCountryWithoutWines)
+{
+    const fs::path dir = programWith("country-stopped");
+    ASSERT_TRUE(testing_support::runSql(dir / "vinalis2008.cdb",
+                                        "CREATE TABLE Land_Zeilen AS SELECT * FROM Land; DROP TABLE Land; "
+                                        "CREATE VIEW Land AS SELECT " +
+                                            std::string(kEndless) + " AS Land, Bezeichnung FROM Land_Zeilen;"));
+    const std::string box = std::string("expect box FEHLER \"Das Land konnte nicht nachgeschlagen werden: ") +
+                            kTooLarge + "\"\nanswer ok\n";
+    int status = -1;
+    const std::string transcript = play(dir,
+                                        "tap 1007\nexpect dialog 126\nselect 1013 Deutschland\n" + box +
+                                            "expect items 1014 \" \"\ntap 1011\n" + box + "expect dialog 126\n",
+                                        status);
+    EXPECT_EQ(status, 0) << transcript;
+    EXPECT_EQ(transcript.find("0 Ergebnistreffer"), std::string::npos) << transcript;
+}
+
+// A grape variety whose description the catalogue never gives: choosing it
+// says that the description could not be read, and the field stays empty.
+TEST(FailuresTold, AStoppedGrapeDescriptionIsNoEmptyOne)
+{
+    const fs::path dir = programWith("grape-stopped", "grapes");
+    ASSERT_TRUE(testing_support::runSql(dir / "vinalis2008.cdb",
+                                        "CREATE TABLE Rebsorten_Zeilen AS SELECT * FROM Rebsorten; DROP TABLE "
+                                        "Rebsorten; CREATE VIEW Rebsorten AS SELECT ID_Rebsorte, Rebsorte, Farbe, " +
+                                            std::string(kEndless) + " AS Text FROM Rebsorten_Zeilen;"));
+    int status = -1;
+    const std::string transcript = play(
+        dir,
+        std::string("tap 1008\nselect 1014 Riesling\nexpect box FEHLER \"Die Beschreibung der Rebsorte konnte "
+                    "nicht gelesen werden: ") +
+            kTooLarge + "\"\nanswer ok\nexpect selected 1014 Riesling\nexpect text 1047 \"\"\nok\nexpect dialog 102\n",
+        status);
+    EXPECT_EQ(status, 0) << transcript;
 }
 
 // A save or a delete whose catalogue file is moved, deleted or replaced
