@@ -8,9 +8,9 @@
 //
 // The program is played through vinalis-scenario (its scenario must run to
 // its end with every expect holding), with another process holding a real
-// lock, a damaged table or page or a hostile view in the real file; the save into a
-// file moved between its first write and its COMMIT runs in this process,
-// where a trigger can move the file at that very moment.
+// lock, a damaged table or page or a hostile view in the real file; the
+// save into a file moved between its first write and its COMMIT runs in
+// this process, where a trigger can move the file at that very moment.
 #include "app/modules.h"
 #include "platform/database/database.h"
 #include "platform/dialog.h"
