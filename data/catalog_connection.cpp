@@ -205,18 +205,33 @@ namespace {
 // sorted box stays quick and the memory small.
 constexpr int kMaxListRows = 10000;
 
-constexpr char16_t kListTooLargeText[] =
-    u"Die Liste konnte nicht vollständig gelesen werden: Der Katalog liefert mehr, als Vinalis lesen kann. Er ist "
-    u"vermutlich beschädigt.";
+// Why a bounded read stopped, as its box says after what could not be read.
+constexpr char16_t kTooLargeReason[] =
+    u"Der Katalog liefert mehr, als Vinalis lesen kann. Er ist vermutlich beschädigt.";
 
 // A list that the catalogue would make endless (a view without end, a table
 // of millions of rows) is stopped and told, once per list.
 void tellListTooLarge(platform::Window* comboBox)
 {
-    platform::messageBox(comboBox->dialog, kListTooLargeText, u"FEHLER", platform::MB_OK | platform::MB_ICONERROR);
+    platform::messageBox(comboBox->dialog,
+                         Text(u"Die Liste konnte nicht vollständig gelesen werden: ") + kTooLargeReason, u"FEHLER",
+                         platform::MB_OK | platform::MB_ICONERROR);
 }
 
 } // namespace
+
+bool fetchLookupValue(CatalogConnection& catalog, platform::Window* owner, const Text& what,
+                      platform::Char* destination, int capacity)
+{
+    if (fetchFirstValue(catalog, destination, capacity)) {
+        return true;
+    }
+    if (lastCatalogCause() == platform::DbCause::TooLarge) {
+        platform::messageBox(owner, what + u": " + kTooLargeReason, u"FEHLER",
+                             platform::MB_OK | platform::MB_ICONERROR);
+    }
+    return false;
+}
 
 bool fillListFromQuery(CatalogConnection& catalog, platform::Window* comboBox)
 {

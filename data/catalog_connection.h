@@ -69,6 +69,14 @@ bool fetchFirstValue(CatalogConnection& catalog, platform::Char* destination, in
 // fetchFirstValue, value keeps what it held (cut to the capacity) when the
 // statement finds no row or fails; false only when it could not be run.
 bool fetchValue(CatalogConnection& catalog, const platform::Text& statement, int capacity, platform::Text& value);
+// fetchFirstValue for a look-up that a screen (owner) makes of one value.
+// Like a list, it is bounded: when the data-access layer's time limit
+// stopped it (a view without end, say), a "FEHLER" box on owner says so,
+// what (e.g. "Das Land konnte nicht nachgeschlagen werden") followed by the
+// reason, so that its empty result is never taken for an answer. False when
+// the statement failed, with or without the box.
+bool fetchLookupValue(CatalogConnection& catalog, platform::Window* owner, const platform::Text& what,
+                      platform::Char* destination, int capacity);
 // Runs queryBuffer and adds the first column of every row that is a text to
 // the combo box, in row order (a sorted box sorts them). Neither empties the
 // box first nor unscrambles. False when the statement failed, or when there

@@ -6,7 +6,6 @@
 // and the catalogue's "german" collation use germanCompare(), so a sorted
 // combo box and an ORDER BY give the same order.
 #include "platform/text.h"
-#include "platform/window.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>

@@ -1,5 +1,6 @@
 // platform/text.h: text helpers shared by the catalogue, its builder and the
-// search: lower-casing by Unicode case mapping, and UTF conversions.
+// search, the sorted lists and the catalogue's collation: lower-casing by
+// Unicode case mapping, and German dictionary order.
 #pragma once
 
 #include "platform/types.h"
@@ -18,11 +19,16 @@ Text lowerCase(const Text& text);
 // unchanged.
 char32_t lowerCodePoint(char32_t c);
 
-// German dictionary order of two texts given as code units and lengths, the
-// same order as germanCompare (platform/window.h): negative, 0 or positive as
-// a sorts before, with or after b. The data-access layer's "german" collation
-// calls this form, since the engine hands over raw code units. Safe to call
-// from any thread (each thread uses its own collator).
+// German dictionary order (ä as a, ö as o, ü as u, ß as ss, case ignored):
+// negative, 0 or positive as a sorts before, with or after b. Sorted combo
+// and list boxes use it, and the data-access layer registers the same order
+// as a collation for the catalogue. Safe to call from any thread (each
+// thread uses its own collator).
+int germanCompare(const Text& a, const Text& b);
+
+// The same order for two texts given as code units and lengths. The
+// data-access layer's "german" collation calls this form, since the engine
+// hands over raw code units.
 int germanCompare(const Char* a, int32_t aLength, const Char* b, int32_t bLength);
 
 } // namespace platform

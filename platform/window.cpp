@@ -8,6 +8,7 @@
 #include "platform/dialog.h"
 #include "platform/host.h"
 #include "platform/surface.h"
+#include "platform/text.h"
 
 #include <algorithm>
 

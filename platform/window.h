@@ -131,7 +131,8 @@ bool isChecked(const Window* button);
 
 // --- combo boxes and list boxes ---------------------------------------------
 // Adds an entry; a box with the sort style (CBS_SORT / LBS_SORT) inserts it in
-// German dictionary order (germanCompare), others append. Returns its index.
+// German dictionary order (germanCompare, platform/text.h), others append.
+// Returns its index.
 int listAddString(Window* box, const Text& text);
 // Inserts at an index (-1 appends), ignoring the sort style.
 int listInsertString(Window* box, int index, const Text& text);
@@ -168,10 +169,5 @@ void tabSetCurrentSelection(Window* tabs, int index);
 // --- scroll bars ------------------------------------------------------------
 void scrollSetRange(Window* bar, int min, int max);
 void scrollSetPosition(Window* bar, int pos); // clamped to the range
-
-// German dictionary order (ä as a, ö as o, ü as u, ß as ss, case ignored):
-// negative, 0 or positive as a sorts before, with or after b. The data-access
-// layer registers the same order as a collation for the catalogue.
-int germanCompare(const Text& a, const Text& b);
 
 } // namespace platform

@@ -100,7 +100,8 @@ intptr_t onInitDialog(Window* dialog)
 
 // The description of the variety chosen in the list, unscrambled and cut
 // to the characters shown; empty when nothing is chosen, when the lookup
-// fails or finds no row.
+// fails or finds no row (a look-up stopped by the time limit says so in a
+// "FEHLER" box).
 Text descriptionOf(const Window* list)
 {
     const int chosen = listCurrentSelection(list);
@@ -116,7 +117,9 @@ Text descriptionOf(const Window* list)
     // Starts out empty, so a lookup without a row shows an empty field.
     // One place more than the characters shown, for the terminator.
     Char description[schema::kGrapeTextShownChars + 1] = {};
-    if (!fetchFirstValue(*catalogConnection, description, static_cast<int>(std::size(description))))
+    if (!fetchLookupValue(*catalogConnection, list->dialog,
+                          u"Die Beschreibung der Rebsorte konnte nicht gelesen werden", description,
+                          static_cast<int>(std::size(description))))
         return Text();
     unscrambleText(description);
     return Text(description);

@@ -68,18 +68,25 @@ Text listText(const Value& value)
     return value.text;
 }
 
-// Why a search that found nothing did not run, or None when it ran (or the
-// engine refused the statement that the form built, which the zero-hits
-// notice answers). A catalogue that is not open, or one that another
-// program holds locked or that is damaged, must not be told as a search
-// without hits: the user would take it that the wine does not exist.
+// Why a search that listed nothing did not run, or None when it ran and
+// found nothing (or the engine refused the statement that the form built,
+// which the zero-hits notice answers). A catalogue that is not open, or one
+// that another program holds locked or that is damaged, must not be told as
+// a search without hits: the user would take it that the wine does not
+// exist. Nor may a search whose rows stopped coming part-way be shown as a
+// shorter list: the wines it did not reach would be missing without a word,
+// so any fault of the walk counts (one of unknown cause as Other).
 DbCause searchFailure()
 {
     if (catalogDatabase() == nullptr) {
         return DbCause::Damaged;
     }
     if (lastCatalogResult() == DbResult::Ok) {
-        return DbCause::None;
+        const Recordset* recordset = catalogRecordset();
+        if (recordset == nullptr || recordset->stepResult() == DbResult::Ok) {
+            return DbCause::None;
+        }
+        return recordset->stepCause() == DbCause::None ? DbCause::Other : recordset->stepCause();
     }
     const DbCause cause = lastCatalogCause();
     return cause == DbCause::Other ? DbCause::None : cause;
@@ -297,7 +304,6 @@ bool fillResultTree(CatalogConnection& catalog, Window* tree, int& hitCount)
         return false;
     }
     const int32_t count = recordset->recordCount();
-    hitCount = count < 0 ? 0 : count;
 
     struct ColourGroup {
         int position;
@@ -330,8 +336,13 @@ bool fillResultTree(CatalogConnection& catalog, Window* tree, int& hitCount)
             treeInsertItem(tree, resultBrowser->keywordItem, text, data);
         }
     }
+    // The walk ends at the 80th row, at the last row, or at a fault.
+    const bool readWell = recordset->stepResult() == DbResult::Ok;
     recordset->close();
-    return true;
+    if (readWell) {
+        hitCount = count < 0 ? 0 : count;
+    }
+    return readWell;
 }
 
 void showEntry(intptr_t entryId)

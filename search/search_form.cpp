@@ -111,8 +111,7 @@ intptr_t onInitDialog(Window* dialog)
 void runSearch(Window* dialog)
 {
     startSearchAnimation();
-    buildSearchQuery(*searchForm);
-    if (searchForm->resultScreen)
+    if (buildSearchQuery(*searchForm) && searchForm->resultScreen)
         dialogBox(ids::result_browser::kTemplate, dialog, searchForm->resultScreen, 0);
     stopSearchAnimation();
 }
@@ -213,7 +212,7 @@ void refreshRegionList(bool allRegions)
     } else {
         std::array<Char, kCountryCodeChars> code{};
         if (putStatement(*catalogConnection, sql::countryCodeForForm(withDoubledQuotes(country)), kStatementCopyChars))
-            fetchFirstValue(*catalogConnection, code.data(), kCountryCodeChars);
+            fetchLookupValue(*catalogConnection, dialog, kCountryLookupFailedText, code.data(), kCountryCodeChars);
         putStatement(*catalogConnection, sql::regionNamesOf(withDoubledQuotes(code.data())), kStatementCopyChars);
     }
 

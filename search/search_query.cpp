@@ -217,7 +217,7 @@ Text searchStatement(const SearchSettings& settings, const Text& countryCode)
     return statement;
 }
 
-void buildSearchQuery(SearchForm& form)
+bool buildSearchQuery(SearchForm& form)
 {
     const SearchSettings settings = readSearchSettings(form.dialog, form.qualityClass);
 
@@ -227,9 +227,17 @@ void buildSearchQuery(SearchForm& form)
     if (namesChoice(settings.country)) {
         std::array<Char, kCountryCodeChars> code{};
         code[0] = u'\n';
-        if (putStatement(*catalogConnection, countryLookupStatement(settings.country), kLookupCopyChars))
-            fetchFirstValue(*catalogConnection, code.data(), kCountryCodeChars);
+        if (putStatement(*catalogConnection, countryLookupStatement(settings.country), kLookupCopyChars) &&
+            !fetchLookupValue(*catalogConnection, form.dialog, kCountryLookupFailedText, code.data(),
+                              kCountryCodeChars)) {
+            // Only a look-up stopped by the time limit ends the search here:
+            // one that another program's lock or a damaged file kept from
+            // running leaves the search to meet the same fault and tell it.
+            if (lastCatalogCause() == DbCause::TooLarge)
+                return false;
+        }
         countryCode = code.data();
     }
     putStatement(*catalogConnection, searchStatement(settings, countryCode), kStatementChars);
+    return true;
 }

@@ -48,6 +48,12 @@ platform::Text searchStatement(const SearchSettings& settings, const platform::T
 
 // Builds the search statement from the settings of the open form and leaves
 // it in queryBuffer, replacing what was there (with a country chosen, after
-// looking its code up). Reports nothing: a statement that the engine refuses
-// or that finds nothing is the result browser's "no hits".
-void buildSearchQuery(SearchForm& form);
+// looking its code up). A statement that the engine refuses or that finds
+// nothing is the result browser's "no hits". False only when the country's
+// look-up was stopped by the time limit: its "FEHLER" box has said so, and
+// there is no search to run (without the code it would find nothing and be
+// told as a search without hits).
+bool buildSearchQuery(SearchForm& form);
+
+// What the box of a stopped country look-up says first.
+inline constexpr char16_t kCountryLookupFailedText[] = u"Das Land konnte nicht nachgeschlagen werden";

@@ -10,6 +10,8 @@
 #include "platform/host.h"
 #include "platform/text.h"
 #include "results/bookmarks.h"
+#include "support/catalog_fixture.h"
+#include "support/catalog_source.h"
 #include "support/raw_db.h"
 
 #include <nlohmann/json.hpp>
@@ -17,135 +19,25 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using json = nlohmann::ordered_json;
+using json = testing_support::SourceJson;
 using platform::Text;
+using testing_support::entryWithId;
 using testing_support::pathText;
 using testing_support::readBytes;
+using testing_support::runCatalogTool;
+using testing_support::runProgram;
+using testing_support::RunResult;
+using testing_support::smallSource;
+using testing_support::Source;
 using testing_support::uniqueDirectory;
-
-// --- running the tool -------------------------------------------------------------
-
-std::string shellQuote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-struct RunResult {
-    int exitCode = -1;
-    std::string output; // stdout and stderr together
-};
-
-RunResult run(const std::string& program, const std::vector<std::string>& args)
-{
-    std::string command = shellQuote(program);
-    for (const auto& arg : args) {
-        command += " " + shellQuote(arg);
-    }
-    command += " 2>&1";
-    RunResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char chunk[4096];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-        result.output.append(chunk, n);
-    }
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-RunResult tool(const std::vector<std::string>& args)
-{
-    return run(VINALIS_CATALOG_TOOL, args);
-}
-
-// --- sources ------------------------------------------------------------------------
-
-// A source folder as file name (relative) -> array of rows.
-using Source = std::map<std::string, json>;
-
-Source goodSource()
-{
-    Source source;
-    source["laender/laender.json"] = json::parse(R"([
-      {"Land": "D", "Bezeichnung": "Deutschland"},
-      {"Land": "P", "Bezeichnung": "Portugal"},
-      {"Land": "A", "Bezeichnung": "Österreich"},
-      {"Land": "NZ", "Bezeichnung": "Neuseeland"}
-    ])");
-    source["regionen/regionen.json"] = json::parse(R"([
-      {"ID_REGION": 1, "Land": "D", "Regio_Lang": "Mosel"},
-      {"ID_REGION": 2, "Land": "D", "Regio_Lang": "Pfalz"},
-      {"ID_REGION": 3, "Land": "A", "Regio_Lang": "Wachau"},
-      {"ID_REGION": 4, "Land": "NZ", "Regio_Lang": "Marlborough"},
-      {"ID_REGION": 5, "Land": "NZ", "Regio_Lang": "Hawke's Bay"}
-    ])");
-    source["weine/d.json"] = json::parse(R"([
-      {"ID": 10, "Stichwort": "Riesling Kabinett", "Zusatz": "Mosel", "Land": "D", "Region": "Mosel",
-       "Weiss": 1, "Trocken": 1, "Qualitaet1": 2, "Qualitaet2": 6,
-       "Jahrgaenge": {"normal": [1998, 2000, 2005], "klassisch": [2004]},
-       "Beschreibung": "Ein leichter, rassiger Weißwein mit feiner Säure. Er duftet nach grünem Apfel und Pfirsich."},
-      {"ID": 14, "Stichwort": "Pfälzer Dornfelder", "Zusatz": "Pfalz", "Land": "D", "Region": "Pfalz", "Rot": 1,
-       "Lieblich": 1, "Qualitaet1": 1, "Qualitaet2": 1, "Beschreibung": "Tiefdunkel, samtig und voller Kirschfrucht."}
-    ])");
-    source["weine/a.json"] = json::parse(R"([
-      {"ID": 11, "Stichwort": "Grüner Veltliner", "Name": null, "Land": "A", "Region": "Wachau",
-       "Weiss": 1, "Beschreibung": null},
-      {"ID": 12, "Stichwort": "Österreichischer Sekt", "Zusatz": "Schaumwein", "Land": "A", "Schaeumend": 1, "Suess": 1, "Rose": 1,
-       "Braun": 1, "BaldigerVerbrauch": 1, "OhneJahresangabe": 1, "Qualitaet1": 8, "Qualitaet2": 8,
-       "Jahrgaenge": {"empfohlen_besonders_vorlaeufig": [1901, 2154]}}
-    ])");
-    source["rebsorten/rebsorten.json"] = json::parse(R"([
-      {"ID_Rebsorte": 2, "Rebsorte": "Riesling", "Farbe": 2,
-       "Text": "Die edelste weiße Sorte Deutschlands; des Winzers 'Liebling' an Mosel und Rhein."},
-      {"ID_Rebsorte": 1, "Rebsorte": "Spätburgunder", "Farbe": 1, "Text": "Samtig, mit Kirsche und Erdbeere."}
-    ])");
-    source["lesezeichen/lesezeichen.json"] = json::parse(R"([
-      {"Nr": 1, "id_vinalis": 10, "Beschreibung": "Für Ostern", "Notiz": "O'Neil's Tipp\r\nzweite Zeile"},
-      {"Nr": 2, "id_vinalis": 11, "Beschreibung": null, "Notiz": null}
-    ])");
-    return source;
-}
-
-void writeSource(const fs::path& folder, const Source& source)
-{
-    for (const auto& [name, rows] : source) {
-        fs::create_directories((folder / name).parent_path());
-        testing_support::writeBytes(folder / name, rows.dump(2));
-    }
-}
-
-json& entryWithId(Source& source, int id)
-{
-    for (auto& [name, rows] : source) {
-        if (name.rfind("weine/", 0) == 0) {
-            for (auto& row : rows) {
-                if (row.contains("ID") && row["ID"] == id) {
-                    return row;
-                }
-            }
-        }
-    }
-    throw std::runtime_error("no entry " + std::to_string(id));
-}
+using testing_support::writeSource;
 
 // --- reading the built file -----------------------------------------------------------
 
@@ -227,35 +119,18 @@ std::vector<std::string> folderListing(const fs::path& folder)
     return names;
 }
 
-class CatalogBuilder : public ::testing::Test {
+class CatalogBuilder : public testing_support::SourceFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = uniqueDirectory("catalog-builder");
-        source_ = dir_ / "quelle";
-        writeSource(source_, goodSource());
-    }
-
-    // The files stay for a look when the test failed.
-    void TearDown() override
-    {
-        if (!HasFailure()) {
-            std::error_code ignored;
-            fs::remove_all(dir_, ignored);
-        }
-    }
+    void SetUp() override { makeSourceFolder("catalog-builder", smallSource()); }
 
     // Builds the good source into `out`; the test stops if that fails.
     fs::path buildGood(const std::string& name = "vinalis2008.cdb")
     {
         const fs::path out = dir_ / name;
-        const RunResult result = tool({"build", source_.string(), out.string()});
+        const RunResult result = runCatalogTool({"build", source_.string(), out.string()});
         EXPECT_EQ(result.exitCode, 0) << result.output;
         return out;
     }
-
-    fs::path dir_;
-    fs::path source_;
 };
 
 // --- refusals -------------------------------------------------------------------------
@@ -422,14 +297,14 @@ TEST_F(CatalogBuilder, RefusesEachFaultNamingFileAndEntryAndWritesNothing)
     for (const auto& bad : badSources()) {
         SCOPED_TRACE(bad.what);
         const fs::path folder = uniqueDirectory("bad-source");
-        Source source = goodSource();
+        Source source = smallSource();
         bad.change(source);
         writeSource(folder / "quelle", source);
         fs::create_directories(folder / "out");
 
         // Into a folder without a catalogue: nothing appears.
         const fs::path fresh = folder / "out" / "neu.cdb";
-        RunResult result = tool({"build", (folder / "quelle").string(), fresh.string()});
+        RunResult result = runCatalogTool({"build", (folder / "quelle").string(), fresh.string()});
         EXPECT_EQ(result.exitCode, 1);
         for (const auto& text : bad.mentioned) {
             EXPECT_NE(result.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n"
@@ -440,7 +315,7 @@ TEST_F(CatalogBuilder, RefusesEachFaultNamingFileAndEntryAndWritesNothing)
         // Over a good catalogue: it stays as it was.
         const fs::path existing = folder / "out" / "vinalis2008.cdb";
         fs::copy_file(good, existing);
-        result = tool({"build", (folder / "quelle").string(), existing.string()});
+        result = runCatalogTool({"build", (folder / "quelle").string(), existing.string()});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(readBytes(existing), goodBytes);
         EXPECT_EQ(folderListing(folder / "out"), std::vector<std::string>{"vinalis2008.cdb"});
@@ -483,7 +358,7 @@ TEST_F(CatalogBuilder, RefusesBrokenJsonAndDoubledKeysWithTheirFile)
         SCOPED_TRACE(c.text.substr(0, 120));
         testing_support::writeBytes(source_ / c.file, c.text);
         const fs::path out = dir_ / "kaputt.cdb";
-        const RunResult result = tool({"build", source_.string(), out.string()});
+        const RunResult result = runCatalogTool({"build", source_.string(), out.string()});
         EXPECT_EQ(result.exitCode, 1);
         for (const auto& text : c.mentioned) {
             EXPECT_NE(result.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n"
@@ -492,35 +367,35 @@ TEST_F(CatalogBuilder, RefusesBrokenJsonAndDoubledKeysWithTheirFile)
         EXPECT_FALSE(fs::exists(out));
         // The refusal itself is valid UTF-8, whatever bytes the file held.
         EXPECT_EQ(platform::toUtf8(platform::fromUtf8(result.output)), result.output);
-        writeSource(source_, goodSource());
+        writeSource(source_, smallSource());
     }
 }
 
 TEST_F(CatalogBuilder, RefusesMissingSourceAndTargetFolder)
 {
-    RunResult result = tool({"build", (dir_ / "gibt-es-nicht").string(), (dir_ / "x.cdb").string()});
+    RunResult result = runCatalogTool({"build", (dir_ / "gibt-es-nicht").string(), (dir_ / "x.cdb").string()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.output.find("gibt-es-nicht"), std::string::npos) << result.output;
-    result = tool({"build", source_.string(), (dir_ / "fehlt" / "x.cdb").string()});
+    result = runCatalogTool({"build", source_.string(), (dir_ / "fehlt" / "x.cdb").string()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.output.find("Zielordner"), std::string::npos) << result.output;
-    result = tool({"bauen", source_.string()});
+    result = runCatalogTool({"bauen", source_.string()});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.output.find("Aufruf"), std::string::npos) << result.output;
 }
 
 TEST_F(CatalogBuilder, AnswersHelpAndVersionInGerman)
 {
-    RunResult result = tool({"--help"});
+    RunResult result = runCatalogTool({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.output.find("Aufruf:"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("vinalis-catalog build QUELLORDNER KATALOG"), std::string::npos) << result.output;
-    result = tool({"--version"});
+    result = runCatalogTool({"--version"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output.rfind("vinalis-catalog ", 0), 0u) << result.output;
     EXPECT_NE(result.output.find_first_of("0123456789"), std::string::npos) << result.output;
     // An option with stray arguments is a usage error.
-    result = tool({"--version", "x"});
+    result = runCatalogTool({"--version", "x"});
     EXPECT_EQ(result.exitCode, 2);
 }
 
@@ -528,11 +403,11 @@ TEST_F(CatalogBuilder, AnswersHelpAndVersionInGerman)
 // sorts elsewhere is pointed out, and the catalogue is built all the same.
 TEST_F(CatalogBuilder, PointsOutNamesThatSortApartFromTheirHeadword)
 {
-    const RunResult clean = tool({"build", source_.string(), (dir_ / "gut.cdb").string()});
+    const RunResult clean = runCatalogTool({"build", source_.string(), (dir_ / "gut.cdb").string()});
     EXPECT_EQ(clean.exitCode, 0);
     EXPECT_EQ(clean.output.find("HINWEIS"), std::string::npos) << clean.output;
 
-    Source source = goodSource();
+    Source source = smallSource();
     source["weine/lagen.json"] = json::parse(R"([
       {"ID": 20, "Stichwort": "Assmannshäuser Höllenberg", "Name": "Höllenberg", "Zusatz": "Rheingau", "Land": "D",
        "Rot": 1},
@@ -548,7 +423,7 @@ TEST_F(CatalogBuilder, PointsOutNamesThatSortApartFromTheirHeadword)
     ])");
     writeSource(source_, source);
     const fs::path out = dir_ / "lagen.cdb";
-    const RunResult result = tool({"build", source_.string(), out.string()});
+    const RunResult result = runCatalogTool({"build", source_.string(), out.string()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(fs::exists(out));
     // Höllenberg heads the list; Himmelreich ends it after the R's.
@@ -732,14 +607,15 @@ TEST_F(CatalogBuilder, PlainSqliteShellReadsTheFile)
     const std::string shell = VINALIS_SQLITE3_SHELL;
     ASSERT_FALSE(shell.empty()) << "the sqlite3 shell is not installed (Debian package sqlite3)";
     const fs::path file = buildGood();
-    RunResult result = run(shell, {file.string(), "SELECT * FROM Land ORDER BY Bezeichnung"});
+    RunResult result = runProgram(shell, {file.string(), "SELECT * FROM Land ORDER BY Bezeichnung"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("D|Deutschland\nNZ|Neuseeland\nP|Portugal\n"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("A|Österreich"), std::string::npos) << result.output;
-    result = run(shell, {file.string(), "SELECT ID, STICHWORT FROM vinalis WHERE Land = 'D' ORDER BY STICHWORT"});
+    result =
+        runProgram(shell, {file.string(), "SELECT ID, STICHWORT FROM vinalis WHERE Land = 'D' ORDER BY STICHWORT"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output, "14|Pfälzer Dornfelder\n10|Riesling Kabinett\n");
-    result = run(shell, {file.string(), "SELECT * FROM vinalis WHERE Land = 'D'"});
+    result = runProgram(shell, {file.string(), "SELECT * FROM vinalis WHERE Land = 'D'"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("Riesling Kabinett"), std::string::npos) << result.output;
 }
@@ -754,8 +630,8 @@ TEST_F(CatalogBuilder, IndexOnANocaseColumnStaysSoundThroughTheProgramsSaves)
     const std::string shell = VINALIS_SQLITE3_SHELL;
     ASSERT_FALSE(shell.empty()) << "the sqlite3 shell is not installed (Debian package sqlite3)";
     const fs::path file = buildGood();
-    RunResult result = run(shell, {file.string(), "CREATE INDEX Lesezeichen_Beschreibung ON Lesezeichen "
-                                                  "(Beschreibung COLLATE NOCASE)"});
+    RunResult result = runProgram(shell, {file.string(), "CREATE INDEX Lesezeichen_Beschreibung ON Lesezeichen "
+                                                         "(Beschreibung COLLATE NOCASE)"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
 
     platform::state().programDirectory = pathText(dir_) + u"/";
@@ -776,11 +652,11 @@ TEST_F(CatalogBuilder, IndexOnANocaseColumnStaysSoundThroughTheProgramsSaves)
     EXPECT_TRUE(writeBookmark(catalog, u"100", u"Öl", u"Notiz 100"));
     closeCatalog(catalog);
 
-    result = run(shell, {file.string(), "PRAGMA integrity_check"});
+    result = runProgram(shell, {file.string(), "PRAGMA integrity_check"});
     EXPECT_EQ(result.output, "ok\n");
     // NOCASE folds ASCII letters only: "ÖL" is "Öl", "öl" is not.
-    result = run(shell, {file.string(), "SELECT Notiz FROM Lesezeichen INDEXED BY Lesezeichen_Beschreibung "
-                                        "WHERE Beschreibung = 'Öl' COLLATE NOCASE ORDER BY Notiz"});
+    result = runProgram(shell, {file.string(), "SELECT Notiz FROM Lesezeichen INDEXED BY Lesezeichen_Beschreibung "
+                                               "WHERE Beschreibung = 'Öl' COLLATE NOCASE ORDER BY Notiz"});
     EXPECT_EQ(result.output, "Notiz 100\nNotiz 106\n");
     platform::Connection connection;
     ASSERT_EQ(connection.open(pathText(file)), platform::DbResult::Ok);
@@ -795,20 +671,20 @@ TEST_F(CatalogBuilder, BuildExportBuildGivesTheSameCatalogue)
 {
     const fs::path first = buildGood("erster.cdb");
     const fs::path exported = dir_ / "export";
-    RunResult result = tool({"export", first.string(), exported.string()});
+    RunResult result = runCatalogTool({"export", first.string(), exported.string()});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_TRUE(fs::exists(exported / "weine" / "D.json"));
     EXPECT_TRUE(fs::exists(exported / "weine" / "A.json"));
     EXPECT_TRUE(fs::exists(exported / "lesezeichen" / "lesezeichen.json"));
     const fs::path second = dir_ / "zweiter.cdb";
-    result = tool({"build", exported.string(), second.string()});
+    result = runCatalogTool({"build", exported.string(), second.string()});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(dumpTables(first), dumpTables(second));
     EXPECT_EQ(readBytes(first), readBytes(second)) << "rows equal, bytes differ";
 
     // Exporting into a folder that holds files is refused, so no stale file
     // of an earlier export can slip into the next build.
-    result = tool({"export", first.string(), exported.string()});
+    result = runCatalogTool({"export", first.string(), exported.string()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.output.find("nicht leer"), std::string::npos) << result.output;
 }
@@ -829,10 +705,10 @@ TEST_F(CatalogBuilder, BookmarksThatTheProgramWroteSurviveTheRoundTrip)
         }
     }
     const fs::path exported = dir_ / "export";
-    RunResult result = tool({"export", file.string(), exported.string()});
+    RunResult result = runCatalogTool({"export", file.string(), exported.string()});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const fs::path rebuilt = dir_ / "neu.cdb";
-    result = tool({"build", exported.string(), rebuilt.string()});
+    result = runCatalogTool({"build", exported.string(), rebuilt.string()});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(dumpTables(file), dumpTables(rebuilt));
     const json bookmarks = json::parse(readBytes(exported / "lesezeichen" / "lesezeichen.json"));
@@ -849,9 +725,9 @@ TEST_F(CatalogBuilder, GeneratorIsDeterministicAndItsOutputIsAValidSource)
     const fs::path a = dir_ / "a.cdb";
     const fs::path b = dir_ / "b.cdb";
     const fs::path c = dir_ / "c.cdb";
-    ASSERT_EQ(tool({"generate", "--entries", "600", "--seed", "7", a.string()}).exitCode, 0);
-    ASSERT_EQ(tool({"generate", "--seed", "7", "--entries", "600", b.string()}).exitCode, 0);
-    ASSERT_EQ(tool({"generate", "--entries", "600", "--seed", "8", c.string()}).exitCode, 0);
+    ASSERT_EQ(runCatalogTool({"generate", "--entries", "600", "--seed", "7", a.string()}).exitCode, 0);
+    ASSERT_EQ(runCatalogTool({"generate", "--seed", "7", "--entries", "600", b.string()}).exitCode, 0);
+    ASSERT_EQ(runCatalogTool({"generate", "--entries", "600", "--seed", "8", c.string()}).exitCode, 0);
     EXPECT_EQ(readBytes(a), readBytes(b));
     EXPECT_NE(readBytes(a), readBytes(c));
 
@@ -878,10 +754,10 @@ TEST_F(CatalogBuilder, GeneratorIsDeterministicAndItsOutputIsAValidSource)
 
     // Its catalogue passes every check of the source and builds again to the same file.
     const fs::path exported = dir_ / "export";
-    RunResult result = tool({"export", a.string(), exported.string()});
+    RunResult result = runCatalogTool({"export", a.string(), exported.string()});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     const fs::path rebuilt = dir_ / "rebuilt.cdb";
-    result = tool({"build", exported.string(), rebuilt.string()});
+    result = runCatalogTool({"build", exported.string(), rebuilt.string()});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(readBytes(a), readBytes(rebuilt));
 }

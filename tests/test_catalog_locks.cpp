@@ -18,6 +18,7 @@
 #include "support/catalog_fixture.h"
 #include "support/lock_holder.h"
 #include "support/paint_counter.h"
+#include "support/program_catalog.h"
 #include "support/raw_db.h"
 
 #include <QApplication>
@@ -92,21 +93,9 @@ std::string bookmarkRows(const fs::path& catalog)
     return rows;
 }
 
-class CatalogUnderLock : public testing::Test {
+class CatalogUnderLock : public testing_support::ProgramCatalogTest {
 protected:
-    void SetUp() override
-    {
-        createModuleObjects();
-        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        programDir = testing_support::makeProgramDirectory("catalogue-locks-" + name, "");
-        catalog = programDir / "vinalis2008.cdb";
-        ASSERT_TRUE(testing_support::buildCatalog("results", catalog));
-        installHost(&host, fromUtf8(programDir.string()));
-        catalogConnection->queryBuffer = buffer.data();
-        beginUserAction();
-        ASSERT_TRUE(openCatalog(*catalogConnection));
-    }
-    void TearDown() override { testing_support::closeProgramCatalog(); }
+    void SetUp() override { openProgramCatalog(host, "catalogue-locks-"); }
     // The browser in bookmark mode, with step run in its modal loop.
     void inBookmarkBrowser(const std::function<void(Dialog*)>& step)
     {
@@ -123,9 +112,6 @@ protected:
     }
 
     StepHost host;
-    fs::path programDir;
-    fs::path catalog;
-    std::array<Char, kQueryBufferChars> buffer{};
 };
 
 // Showing an entry is eight statements. Under an exclusive lock the

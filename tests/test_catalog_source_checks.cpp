@@ -4,6 +4,8 @@
 // keeps, list lines without an addition, the sample catalogue, and folders
 // and files that are not what they should be (real FIFOs and symbolic links
 // in a temporary folder).
+#include "support/catalog_fixture.h"
+#include "support/catalog_source.h"
 #include "support/temp_folder.h"
 
 #include <nlohmann/json.hpp>
@@ -11,131 +13,25 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using json = nlohmann::ordered_json;
+using testing_support::entryWithId;
+using testing_support::runCatalogTool;
+using testing_support::RunResult;
+using testing_support::smallSource;
+using testing_support::Source;
 using testing_support::uniqueDirectory;
+using testing_support::writeSource;
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output; // stdout and stderr together
-};
-
-// Runs vinalis-catalog with the arguments (each quoted for the shell).
-RunResult tool(const std::vector<std::string>& args)
-{
-    std::string command = std::string("'") + VINALIS_CATALOG_TOOL + "'";
-    for (const auto& arg : args) {
-        std::string quoted = "'";
-        for (const char c : arg) {
-            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        }
-        command += " " + quoted + "'";
-    }
-    command += " 2>&1";
-    RunResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char chunk[4096];
-    size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-        result.output.append(chunk, n);
-    }
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-// A source folder as file name (relative) -> array of rows.
-using Source = std::map<std::string, json>;
-
-Source goodSource()
-{
-    Source source;
-    source["laender/laender.json"] = json::parse(R"([
-      {"Land": "D", "Bezeichnung": "Deutschland"},
-      {"Land": "A", "Bezeichnung": "Österreich"},
-      {"Land": "P", "Bezeichnung": "Portugal"},
-      {"Land": "NZ", "Bezeichnung": "Neuseeland"}
-    ])");
-    source["regionen/regionen.json"] = json::parse(R"([
-      {"ID_REGION": 1, "Land": "D", "Regio_Lang": "Mosel"},
-      {"ID_REGION": 2, "Land": "D", "Regio_Lang": "Pfalz"},
-      {"ID_REGION": 3, "Land": "A", "Regio_Lang": "Wachau"}
-    ])");
-    source["weine/d.json"] = json::parse(R"([
-      {"ID": 10, "Stichwort": "Riesling Kabinett", "Zusatz": "Mosel", "Land": "D", "Region": "Mosel",
-       "Weiss": 1, "Trocken": 1, "Qualitaet1": 2, "Qualitaet2": 6, "Beschreibung": "Rassig, mit feiner Säure."},
-      {"ID": 14, "Stichwort": "Pfälzer Dornfelder", "Zusatz": "Pfalz", "Land": "D", "Region": "Pfalz", "Rot": 1}
-    ])");
-    source["weine/a.json"] = json::parse(R"([
-      {"ID": 11, "Stichwort": "Grüner Veltliner", "Name": null, "Land": "A", "Region": "Wachau", "Weiss": 1},
-      {"ID": 12, "Stichwort": "Österreichischer Sekt", "Zusatz": "Schaumwein", "Land": "A", "Schaeumend": 1}
-    ])");
-    source["rebsorten/rebsorten.json"] = json::parse(R"([
-      {"ID_Rebsorte": 2, "Rebsorte": "Riesling", "Farbe": 2, "Text": "Die edelste weiße Sorte Deutschlands."},
-      {"ID_Rebsorte": 1, "Rebsorte": "Spätburgunder", "Farbe": 1, "Text": "Samtig, mit Kirsche und Erdbeere."}
-    ])");
-    source["lesezeichen/lesezeichen.json"] = json::parse(R"([
-      {"Nr": 1, "id_vinalis": 10, "Beschreibung": "Für Ostern", "Notiz": "Zum Spargel"},
-      {"Nr": 2, "id_vinalis": 11, "Beschreibung": null, "Notiz": null}
-    ])");
-    return source;
-}
-
-void writeSource(const fs::path& folder, const Source& source)
-{
-    for (const auto& [name, rows] : source) {
-        fs::create_directories((folder / name).parent_path());
-        testing_support::writeBytes(folder / name, rows.dump(2));
-    }
-}
-
-json& entryWithId(Source& source, int id)
-{
-    for (auto& [name, rows] : source) {
-        if (name.rfind("weine/", 0) == 0) {
-            for (auto& row : rows) {
-                if (row.contains("ID") && row["ID"] == id) {
-                    return row;
-                }
-            }
-        }
-    }
-    throw std::runtime_error("no entry " + std::to_string(id));
-}
-
-class CatalogSourceChecks : public ::testing::Test {
+class CatalogSourceChecks : public testing_support::SourceFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = uniqueDirectory("catalog-source-checks");
-        source_ = dir_ / "quelle";
-        writeSource(source_, goodSource());
-    }
-
-    // The files stay for a look when the test failed.
-    void TearDown() override
-    {
-        if (!HasFailure()) {
-            std::error_code ignored;
-            fs::remove_all(dir_, ignored);
-        }
-    }
-
-    fs::path dir_;
-    fs::path source_;
+    void SetUp() override { makeSourceFolder("catalog-source-checks", smallSource()); }
 };
 
 // A text the program would keep only in part is refused, naming the file,
@@ -175,16 +71,16 @@ TEST_F(CatalogSourceChecks, RefusesTextsLongerThanTheProgramKeeps)
          {"rebsorten/rebsorten.json", "Rebsorte ID_Rebsorte 1", "\"Text\" ist 2001 Zeichen lang", "nur 2000"}},
     };
     const fs::path good = dir_ / "gut.cdb";
-    ASSERT_EQ(tool({"build", source_.string(), good.string()}).exitCode, 0);
+    ASSERT_EQ(runCatalogTool({"build", source_.string(), good.string()}).exitCode, 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Source source = goodSource();
+        Source source = smallSource();
         c.change(source);
         const fs::path folder = dir_ / "lang";
         fs::remove_all(folder);
         writeSource(folder, source);
         const fs::path out = dir_ / "lang.cdb";
-        const RunResult result = tool({"build", folder.string(), out.string()});
+        const RunResult result = runCatalogTool({"build", folder.string(), out.string()});
         EXPECT_EQ(result.exitCode, 1);
         for (const auto& text : c.mentioned) {
             EXPECT_NE(result.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n"
@@ -198,12 +94,12 @@ TEST_F(CatalogSourceChecks, RefusesTextsLongerThanTheProgramKeeps)
 // addition (or a blank one) is pointed out, and built all the same.
 TEST_F(CatalogSourceChecks, PointsOutListLinesWithoutAnAddition)
 {
-    Source source = goodSource();
+    Source source = smallSource();
     entryWithId(source, 10).erase("Zusatz");
     entryWithId(source, 14)["Zusatz"] = nullptr;
     entryWithId(source, 12)["Zusatz"] = "  ";
     writeSource(source_, source);
-    const RunResult result = tool({"build", source_.string(), (dir_ / "ohne.cdb").string()});
+    const RunResult result = runCatalogTool({"build", source_.string(), (dir_ / "ohne.cdb").string()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     for (const char* notice :
          {"HINWEIS: Eintrag ID 10 (\"Riesling Kabinett\"): ohne \"Zusatz\"; die Trefferliste zeigt \"Riesling "
@@ -219,7 +115,7 @@ TEST_F(CatalogSourceChecks, PointsOutListLinesWithoutAnAddition)
 TEST_F(CatalogSourceChecks, SampleCatalogueBuildsWithoutNotices)
 {
     const fs::path sample = fs::path(VINALIS_SCENARIO_DIR).parent_path().parent_path() / "catalog";
-    const RunResult result = tool({"build", sample.string(), (dir_ / "beispiel.cdb").string()});
+    const RunResult result = runCatalogTool({"build", sample.string(), (dir_ / "beispiel.cdb").string()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(result.output.find("HINWEIS"), std::string::npos) << result.output;
 }
@@ -227,7 +123,7 @@ TEST_F(CatalogSourceChecks, SampleCatalogueBuildsWithoutNotices)
 // The longest texts the program keeps whole are accepted.
 TEST_F(CatalogSourceChecks, AcceptsTextsAsLongAsTheProgramKeeps)
 {
-    Source source = goodSource();
+    Source source = smallSource();
     source["lesezeichen/lesezeichen.json"][0]["Notiz"] = std::string(499, 'n');
     source["lesezeichen/lesezeichen.json"][0]["Beschreibung"] = std::string(499, 'b');
     entryWithId(source, 10)["Stichwort"] = "Riesling" + std::string(91, 'k');
@@ -235,7 +131,7 @@ TEST_F(CatalogSourceChecks, AcceptsTextsAsLongAsTheProgramKeeps)
     source["regionen/regionen.json"][2]["Regio_Lang"] = std::string(99, 'W');
     entryWithId(source, 11)["Region"] = std::string(99, 'W');
     writeSource(source_, source);
-    const RunResult result = tool({"build", source_.string(), (dir_ / "lang.cdb").string()});
+    const RunResult result = runCatalogTool({"build", source_.string(), (dir_ / "lang.cdb").string()});
     EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
@@ -296,10 +192,10 @@ TEST_F(CatalogSourceChecks, RefusesWhatItCannotReadNamingThePath)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path folder = uniqueDirectory("unreadable-source");
-        writeSource(folder / "quelle", goodSource());
+        writeSource(folder / "quelle", smallSource());
         c.make(folder / "quelle");
         const fs::path out = folder / "neu.cdb";
-        const RunResult result = tool({"build", (folder / "quelle").string(), out.string()});
+        const RunResult result = runCatalogTool({"build", (folder / "quelle").string(), out.string()});
         EXPECT_EQ(result.exitCode, 1) << result.output;
         for (const auto& text : c.mentioned) {
             EXPECT_NE(result.output.find(text), std::string::npos) << "missing \"" << text << "\" in:\n"
@@ -313,7 +209,7 @@ TEST_F(CatalogSourceChecks, RefusesWhatItCannotReadNamingThePath)
     }
     // A symbolic link to a good file or folder is followed.
     const fs::path folder = uniqueDirectory("linked-source");
-    writeSource(folder / "echt", goodSource());
+    writeSource(folder / "echt", smallSource());
     fs::create_directories(folder / "quelle");
     for (const char* part : {"laender", "regionen", "rebsorten", "lesezeichen"}) {
         fs::create_directory_symlink(folder / "echt" / part, folder / "quelle" / part);
@@ -322,7 +218,7 @@ TEST_F(CatalogSourceChecks, RefusesWhatItCannotReadNamingThePath)
     for (const char* file : {"a.json", "d.json"}) {
         fs::create_symlink(folder / "echt" / "weine" / file, folder / "quelle" / "weine" / file);
     }
-    const RunResult linked = tool({"build", (folder / "quelle").string(), (folder / "neu.cdb").string()});
+    const RunResult linked = runCatalogTool({"build", (folder / "quelle").string(), (folder / "neu.cdb").string()});
     EXPECT_EQ(linked.exitCode, 0) << linked.output;
     EXPECT_NE(linked.output.find("4 Einträge"), std::string::npos) << linked.output;
 }

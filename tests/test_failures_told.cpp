@@ -2,14 +2,15 @@
 // never as something else: a search that could not run is no search
 // without hits, a bookmark page or list that could not be read is no page
 // without a bookmark, a save into a file that no longer has the
-// catalogue's name is no save, and a catalogue that would give endless rows
-// is stopped and told.
+// catalogue's name is no save, a search whose rows stop part-way is no
+// shorter list, and a catalogue that would give endless rows or an endless
+// value is stopped and told.
 //
 // The program is played through vinalis-scenario (its scenario must run to
 // its end with every expect holding), with another process holding a real
-// lock, a damaged table or a hostile view in the real file; the save into a
-// file moved between its first write and its COMMIT runs in this process,
-// where a trigger can move the file at that very moment.
+// lock, a damaged table or page or a hostile view in the real file; the
+// save into a file moved between its first write and its COMMIT runs in
+// this process, where a trigger can move the file at that very moment.
 #include "app/modules.h"
 #include "platform/database/database.h"
 #include "platform/dialog.h"
@@ -17,7 +18,9 @@
 #include "results/bookmarks.h"
 #include "results/result_browser.h"
 #include "support/catalog_fixture.h"
+#include "support/catalog_source.h"
 #include "support/lock_holder.h"
+#include "support/program_catalog.h"
 #include "support/raw_db.h"
 #include "support/stub_host.h"
 
@@ -95,6 +98,59 @@ TEST(FailuresTold, ASearchThatCouldNotRunIsNoSearchWithoutHits)
     EXPECT_EQ(status, 0) << transcript;
 }
 
+// A search whose rows stop coming part-way: the wines are spread over
+// several pages of the file and the second page holding wines is damaged,
+// so the search starts well and reading its rows fails after the first
+// wines. The user learns that the search could not be done, never sees the
+// wines before the damage as the whole answer. A search whose hits all
+// lie before the damage still lists them.
+TEST(FailuresTold, ASearchWhoseRowsStopPartWayIsNoShorterList)
+{
+    const fs::path dir = programWith("search-cut", "");
+    testing_support::Source source;
+    source["laender/laender.json"] =
+        testing_support::SourceJson::parse(R"([{"Land": "D", "Bezeichnung": "Deutschland"}])");
+    source["regionen/regionen.json"] =
+        testing_support::SourceJson::parse(R"([{"ID_REGION": 1, "Land": "D", "Regio_Lang": "Pfalz"}])");
+    source["rebsorten/rebsorten.json"] = testing_support::SourceJson::array();
+    source["lesezeichen/lesezeichen.json"] = testing_support::SourceJson::array();
+    auto& wines = source["weine/d.json"] = testing_support::SourceJson::array();
+    for (int id = 1; id <= 60; ++id) {
+        const std::string number = (id < 10 ? "0" : "") + std::to_string(id);
+        std::string text;
+        while (text.size() < 3000) {
+            text += "Ein kräftiger Rotwein Nummer " + number + " aus der Pfalz. ";
+        }
+        wines.push_back({{"ID", id},
+                         {"Stichwort", "Wein " + number},
+                         {"Zusatz", "Pfalz"},
+                         {"Land", "D"},
+                         {"Region", "Pfalz"},
+                         {"Rot", 1},
+                         {"Beschreibung", text}});
+    }
+    testing_support::writeSource(dir / "quelle", source);
+    const fs::path catalog = dir / "vinalis2008.cdb";
+    const testing_support::RunResult built =
+        testing_support::runCatalogTool({"build", (dir / "quelle").string(), catalog.string()});
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    const int64_t firstLost = testing_support::corruptSecondLeaf(catalog, "vinalis");
+    ASSERT_GT(firstLost, 1);
+    ASSERT_LT(firstLost, 60);
+
+    int status = -1;
+    std::string transcript =
+        play(dir,
+             std::string(kSearchRed) + "expect box FEHLER \"Die Suche konnte nicht ausgeführt werden: " + kDamaged +
+                 "\"\nanswer ok\nexpect dialog 126\n",
+             status);
+    EXPECT_EQ(status, 0) << transcript;
+
+    transcript = play(dir, "tap 1007\ntype 1012 \"wein 01\"\ntap 1011\nexpect dialog 109\ndump\n", status);
+    EXPECT_EQ(status, 0) << transcript;
+    EXPECT_NE(transcript.find("\"Wein 01, Pfalz\""), std::string::npos) << transcript;
+}
+
 // A damaged table Lesezeichen: the bookmark list, the bookmark page of an
 // entry and the refusal of ticking each say that it could not be read; none
 // looks like "no bookmarks", and re-selecting is not offered as the cure.
@@ -147,26 +203,60 @@ TEST(FailuresTold, AHostileCatalogueIsStoppedAndTold)
     EXPECT_EQ(transcript.find("\"Sorte 10001\""), std::string::npos);
 }
 
+// An endless value for a view's column: the look-ups that read the column
+// run until the time limit stops them; a list that reads only the other
+// columns is quick.
+constexpr char kEndless[] = "(WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT max(x) FROM n)";
+
+// A country whose code the catalogue never gives (its Land column an
+// endless value): choosing it and searching each say that the country
+// could not be looked up; the search does not run, so no zero-hits notice
+// tells the user that the wines do not exist.
+TEST(FailuresTold, AStoppedCountryLookUpIsNoCountryWithoutWines)
+{
+    const fs::path dir = programWith("country-stopped");
+    ASSERT_TRUE(testing_support::runSql(dir / "vinalis2008.cdb",
+                                        "CREATE TABLE Land_Zeilen AS SELECT * FROM Land; DROP TABLE Land; "
+                                        "CREATE VIEW Land AS SELECT " +
+                                            std::string(kEndless) + " AS Land, Bezeichnung FROM Land_Zeilen;"));
+    const std::string box = std::string("expect box FEHLER \"Das Land konnte nicht nachgeschlagen werden: ") +
+                            kTooLarge + "\"\nanswer ok\n";
+    int status = -1;
+    const std::string transcript = play(dir,
+                                        "tap 1007\nexpect dialog 126\nselect 1013 Deutschland\n" + box +
+                                            "expect items 1014 \" \"\ntap 1011\n" + box + "expect dialog 126\n",
+                                        status);
+    EXPECT_EQ(status, 0) << transcript;
+    EXPECT_EQ(transcript.find("0 Ergebnistreffer"), std::string::npos) << transcript;
+}
+
+// A grape variety whose description the catalogue never gives: choosing it
+// says that the description could not be read, and the field stays empty.
+TEST(FailuresTold, AStoppedGrapeDescriptionIsNoEmptyOne)
+{
+    const fs::path dir = programWith("grape-stopped", "grapes");
+    ASSERT_TRUE(testing_support::runSql(dir / "vinalis2008.cdb",
+                                        "CREATE TABLE Rebsorten_Zeilen AS SELECT * FROM Rebsorten; DROP TABLE "
+                                        "Rebsorten; CREATE VIEW Rebsorten AS SELECT ID_Rebsorte, Rebsorte, Farbe, " +
+                                            std::string(kEndless) + " AS Text FROM Rebsorten_Zeilen;"));
+    int status = -1;
+    const std::string transcript = play(
+        dir,
+        std::string("tap 1008\nselect 1014 Riesling\nexpect box FEHLER \"Die Beschreibung der Rebsorte konnte "
+                    "nicht gelesen werden: ") +
+            kTooLarge + "\"\nanswer ok\nexpect selected 1014 Riesling\nexpect text 1047 \"\"\nok\nexpect dialog 102\n",
+        status);
+    EXPECT_EQ(status, 0) << transcript;
+}
+
 // A save or a delete whose catalogue file is moved, deleted or replaced
 // between its first write and its COMMIT (a trigger on the program's own
 // connection does it inside the insert): the program tells which, keeps the
 // typed note, and says "gespeichert" only when the row is in the file that
 // has the catalogue's name.
-class SaveIntoMovedFile : public testing::Test {
+class SaveIntoMovedFile : public testing_support::ProgramCatalogTest {
 protected:
-    void SetUp() override
-    {
-        createModuleObjects();
-        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        programDir = testing_support::makeProgramDirectory("failures-told-moved-" + name, "");
-        catalog = programDir / "vinalis2008.cdb";
-        ASSERT_TRUE(testing_support::buildCatalog("results", catalog));
-        installHost(&host, fromUtf8(programDir.string()));
-        catalogConnection->queryBuffer = buffer.data();
-        beginUserAction();
-        ASSERT_TRUE(openCatalog(*catalogConnection));
-    }
-    void TearDown() override { testing_support::closeProgramCatalog(); }
+    void SetUp() override { openProgramCatalog(host, "failures-told-moved-"); }
 
     // The program's connection runs move() inside the next insert into
     // Lesezeichen, that is after the save's first write, before its COMMIT.
@@ -216,9 +306,6 @@ protected:
     }
 
     testing_support::StubHost host;
-    fs::path programDir;
-    fs::path catalog;
-    std::array<Char, kQueryBufferChars> buffer{};
     std::function<void()> moveNow;
     Text noteAfter;
 };

@@ -36,6 +36,7 @@
 #include "results/result_browser.h"
 #include "search/search_animation.h"
 #include "support/catalog_fixture.h"
+#include "support/program_catalog.h"
 #include "support/scenario_support.h"
 #include "support/raw_db.h"
 
@@ -262,26 +263,12 @@ public:
     uint64_t now() override { return 0; }
 };
 
-class BrowserOnItsOwn : public testing::Test {
+class BrowserOnItsOwn : public testing_support::ProgramCatalogTest {
 protected:
-    void SetUp() override
-    {
-        createModuleObjects();
-        programDir = testing_support::makeProgramDirectory(
-            std::string("result-browser-") + testing::UnitTest::GetInstance()->current_test_info()->name(), "");
-        catalogFile = programDir / "vinalis2008.cdb";
-        ASSERT_TRUE(testing_support::buildCatalog("results", catalogFile));
-        installHost(&host, fromUtf8(programDir.string()));
-        catalogConnection->queryBuffer = buffer.data();
-        ASSERT_TRUE(openCatalog(*catalogConnection));
-    }
-    void TearDown() override { testing_support::closeProgramCatalog(); }
-    std::string table() { return bookmarkTableLine(catalogFile); }
+    void SetUp() override { openProgramCatalog(host, "result-browser-"); }
+    std::string table() { return bookmarkTableLine(catalog); }
 
     StepHost host;
-    fs::path programDir;
-    fs::path catalogFile;
-    std::array<Char, kQueryBufferChars> buffer{};
 };
 
 // "Speichern" that reaches the browser while no entry is shown in this

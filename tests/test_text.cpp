@@ -2,7 +2,6 @@
 // conversions of the platform's text helpers.
 #include "platform/text.h"
 #include "platform/types.h"
-#include "platform/window.h"
 
 #include <gtest/gtest.h>
 

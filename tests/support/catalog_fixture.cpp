@@ -7,6 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -25,6 +29,42 @@ bool runSql(const fs::path& path, const std::string& sql)
     sqlite3_free(message);
     sqlite3_close(db);
     return rc == SQLITE_OK;
+}
+
+std::string shellQuote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args)
+{
+    std::string command = shellQuote(program);
+    for (const auto& arg : args) {
+        command += " " + shellQuote(arg);
+    }
+    command += " 2>&1";
+    RunResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    char chunk[4096];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
+        result.output.append(chunk, n);
+    }
+    const int status = ::pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+RunResult runCatalogTool(const std::vector<std::string>& args)
+{
+    return runProgram(VINALIS_CATALOG_TOOL, args);
 }
 
 bool buildCatalog(const std::string& sourceName, const fs::path& out)

@@ -6,11 +6,27 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
 // Runs SQL statements (UTF-8) on a database file, creating it if needed.
 bool runSql(const std::filesystem::path& path, const std::string& sql);
+
+// A text quoted for the shell, whatever quotes it holds.
+std::string shellQuote(const std::string& text);
+
+struct RunResult {
+    int exitCode = -1; // -1 when the program did not end by itself
+    std::string output; // stdout and stderr together
+};
+
+// Runs program with the arguments through the shell (each quoted) and
+// waits for its end.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args);
+
+// Runs the catalogue builder vinalis-catalog with the arguments.
+RunResult runCatalogTool(const std::vector<std::string>& args);
 
 // Builds a catalogue from a source folder of tests/catalogs/ (the catalogue
 // source format) with the catalogue builder; false when the build failed.

@@ -128,27 +128,86 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// A database file's pages as bytes, to damage some of them by hand. The
+// file must not be open elsewhere.
+struct PageBytes {
+    explicit PageBytes(const fs::path& file, const std::string& table) : path(file)
+    {
+        {
+            RawDb db(path);
+            root = db.queryInt("SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'");
+            pageSize = db.queryInt("PRAGMA page_size");
+        }
+        bytes = readBytes(path);
+    }
+    size_t start(int64_t page) const { return static_cast<size_t>((page - 1) * pageSize); }
+    // Whether page is a page of the file other than the schema's first.
+    bool holds(int64_t page) const
+    {
+        return page > 1 && pageSize > 0 && start(page) + static_cast<size_t>(pageSize) <= bytes.size();
+    }
+    unsigned byte(size_t at) const { return static_cast<unsigned char>(bytes[at]); }
+    // Fills the page with bytes that no page can hold and writes the file.
+    void spoil(int64_t page)
+    {
+        for (size_t i = 0; i < static_cast<size_t>(pageSize); ++i) {
+            bytes[start(page) + i] = static_cast<char>(0xFF);
+        }
+        writeBytes(path, bytes);
+    }
+
+    fs::path path;
+    int64_t root = 0; // the table's root page
+    int64_t pageSize = 0;
+    std::string bytes;
+};
+
 // Overwrites the root page of a table with bytes that no page can hold, so
 // that reading the table fails as a corrupt database while the schema on the
 // first page stays readable. The file must not be open elsewhere.
 inline void corruptTable(const fs::path& path, const std::string& table)
 {
-    int64_t root = 0;
-    int64_t pageSize = 0;
-    {
-        RawDb db(path);
-        root = db.queryInt("SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'");
-        pageSize = db.queryInt("PRAGMA page_size");
+    PageBytes file(path, table);
+    ASSERT_TRUE(file.holds(file.root)) << table;
+    file.spoil(file.root);
+}
+
+// Overwrites the second leaf page of a table whose root page points to at
+// least three pages (an interior page of leaves, as a table of some hundred
+// kilobytes has), so that the rows of the first leaf read well and the next
+// row fails as a corrupt database. Returns the first lost rowid; 0 (and a
+// test failure) when the table has no such shape. The file must not be open
+// elsewhere.
+inline int64_t corruptSecondLeaf(const fs::path& path, const std::string& table)
+{
+    PageBytes file(path, table);
+    const size_t page = file.start(file.root);
+    // An interior table page: type 5, its cell count at 3, its cell
+    // pointers from 12; a cell is the child's page number and a varint key,
+    // the highest rowid of that child.
+    if (!file.holds(file.root) || file.byte(page) != 5 || ((file.byte(page + 3) << 8) | file.byte(page + 4)) < 2) {
+        ADD_FAILURE() << table << " has no root page over three leaves";
+        return 0;
     }
-    ASSERT_GT(root, 1);
-    ASSERT_GT(pageSize, 0);
-    std::string bytes = readBytes(path);
-    const size_t offset = static_cast<size_t>((root - 1) * pageSize);
-    ASSERT_LE(offset + static_cast<size_t>(pageSize), bytes.size());
-    for (size_t i = 0; i < static_cast<size_t>(pageSize); ++i) {
-        bytes[offset + i] = static_cast<char>(0xFF);
+    const auto cell = [&](int index) {
+        return page + ((file.byte(page + 12 + 2 * index) << 8) | file.byte(page + 13 + 2 * index));
+    };
+    int64_t firstKey = 0;
+    for (size_t at = cell(0) + 4;; ++at) {
+        firstKey = (firstKey << 7) | (file.byte(at) & 0x7F);
+        if ((file.byte(at) & 0x80) == 0) {
+            break;
+        }
     }
-    writeBytes(path, bytes);
+    const size_t second = cell(1);
+    const int64_t child = (int64_t(file.byte(second)) << 24) | (file.byte(second + 1) << 16) |
+                          (file.byte(second + 2) << 8) | file.byte(second + 3);
+    if (!file.holds(child)) {
+        ADD_FAILURE() << table << ": no second leaf";
+        return 0;
+    }
+    file.spoil(child);
+    return firstKey + 1;
 }
 
 // Doubles the single quotes of a text, as statements carry user text.
