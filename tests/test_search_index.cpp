@@ -70,6 +70,32 @@ protected:
         ASSERT_TRUE(runSql(*folder_ / "plain.cdb",
                            "DROP TABLE Suche_Liste; DROP TABLE Suche_Mengen; DROP TABLE Suche_Verzeichnis; "
                            "DROP TABLE Suche_Gueltig; VACUUM;"));
+        // A catalogue of the earlier builder: beside the entry table a
+        // narrow table in headword order, its state and change triggers,
+        // and three contentless FTS5 trigram tables, whose stored blobs are
+        // then zeroed (the engine's integrity check still says ok).
+        fs::copy_file(*folder_ / "plain.cdb", *folder_ / "earlier.cdb");
+        std::string earlier =
+            "CREATE TABLE Suche_Reihe AS SELECT ID, Stichwort_Klein, Regio_Lang, Land, Rot, Rose, Weiss, Braun, "
+            "Trocken, Lieblich, Suess, Schaeumend, Qualitaet1, Qualitaet2 FROM vinalis ORDER BY Stichwort_Klein, ID; "
+            "CREATE TABLE Suche_Stand (Tabelle TEXT); "
+            "INSERT INTO Suche_Stand SELECT sql FROM sqlite_master WHERE name = 'vinalis'; "
+            "CREATE TRIGGER Suche_Neu AFTER INSERT ON vinalis BEGIN DELETE FROM Suche_Stand; END; "
+            "CREATE TRIGGER Suche_Geaendert AFTER UPDATE ON vinalis BEGIN DELETE FROM Suche_Stand; END; "
+            "CREATE TRIGGER Suche_Geloescht AFTER DELETE ON vinalis BEGIN DELETE FROM Suche_Stand; END; ";
+        const char* fts[][2] = {{"Suche_Stichwort", "SELECT rowid, lower(Stichwort_Klein) FROM Suche_Reihe"},
+                                {"Suche_Region", "SELECT rowid, lower(Regio_Lang) FROM Suche_Reihe"},
+                                {"Suche_Text", "SELECT r.rowid, v.Text_Klein FROM Suche_Reihe AS r JOIN vinalis "
+                                               "AS v ON v.ID = r.ID"}};
+        for (const auto& [table, rows] : fts) {
+            const std::string t = table;
+            earlier += "CREATE VIRTUAL TABLE " + t +
+                       " USING fts5(t, tokenize = 'trigram case_sensitive 1', content = '', detail = 'none'); "
+                       "INSERT INTO " +
+                       t + " (rowid, t) " + rows + "; INSERT INTO " + t + " (" + t + ") VALUES ('optimize'); UPDATE " +
+                       t + "_data SET block = zeroblob(length(block)); ";
+        }
+        ASSERT_TRUE(runSql(*folder_ / "earlier.cdb", earlier));
     }
     static void TearDownTestSuite()
     {
@@ -200,6 +226,36 @@ TEST_F(SearchIndex, NestedConditionsGiveThePlainStatementsHits)
         EXPECT_GE(plain.count, 0) << show(statement);
         EXPECT_EQ(search(indexed_, statement), plain) << show(statement);
     }
+}
+
+// A catalogue of the earlier builder, whose FTS5 tables hold only zeroed
+// blobs, searches with the plain statement: the same count and the same
+// first ids, for rare, many-hit, short and multi-word terms.
+TEST_F(SearchIndex, EarlierIndexWithZeroedBlobsGivesThePlainStatementsHits)
+{
+    Connection earlier;
+    ASSERT_EQ(earlier.open(pathText(*folder_ / "earlier.cdb")), DbResult::Ok);
+    ASSERT_FALSE(exact_index::hasExactIndex(earlier.handle()));
+    Hits blobs = search(earlier, u"SELECT count(*) FROM Suche_Text_data WHERE block = zeroblob(length(block))");
+    ASSERT_EQ(blobs.ids.size(), 1u);
+    EXPECT_GT(blobs.ids[0], 0); // the fixture's index is there, and damaged
+    const Text terms[] = {u"lindenhuber", u"ein", u"er", u"e", u"Riesling Auslese", u"qxzyqx"};
+    int withHits = 0;
+    for (const bool fullText : {false, true}) {
+        for (const Text& term : terms) {
+            SearchSettings s;
+            s.term = term;
+            s.fullText = fullText;
+            const Text statement = searchStatement(s, u"\n");
+            const Hits plain = search(plain_, statement);
+            EXPECT_GE(plain.count, 0) << show(term);
+            const Hits got = search(earlier, statement);
+            EXPECT_EQ(got, plain) << (fullText ? "fulltext \"" : "keyword \"") << show(term) << "\": " << got.count
+                                  << " against " << plain.count;
+            withHits += plain.count > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(withHits, 6); // the terms find something, so 0 hits would show
 }
 
 // Statements of another shape run as they are on an indexed catalogue.
@@ -406,16 +462,10 @@ TEST(ExactDescription, OnlyWholeOperandsAreCompared)
               std::vector<int32_t>{1});
 }
 
-// The index's query finds every text that holds the run: trigrams only
-// inside stretches without surrogates, quotes doubled, nothing for fewer
-// than three characters.
-TEST(TrigramQuery, TakesOnlySafeTrigrams)
+// The search folding lower-cases code point by code point, as the
+// catalogue's LIKE does, signs outside the Latin-1 range included.
+TEST(FoldForSearch, FoldsAsTheCataloguesLike)
 {
-    EXPECT_EQ(search_index::trigramQuery(u"er"), u"");
-    EXPECT_EQ(search_index::trigramQuery(u"ein"), u"\"ein\"");
-    EXPECT_EQ(search_index::trigramQuery(u"lindenh"), u"\"lin\" AND \"den\" AND \"enh\"");
-    EXPECT_EQ(search_index::trigramQuery(u"a\"bc"), u"\"a\"\"b\" AND \"\"\"bc\"");
-    EXPECT_EQ(search_index::trigramQuery(u"ab\xD83D\xDE00xyz"), u"\"xyz\"");
     EXPECT_EQ(search_index::foldForSearch(u"ÄÖÜ\u212A\u1E9E"), u"äöük\u00DF");
 }
 
