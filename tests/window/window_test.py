@@ -486,7 +486,12 @@ def run_steps(program, steps, shots, sqlite, work, label, keyboard_only=False):
                 stem = os.path.join(work, label.replace(" ", "_"))
                 before.png(whole, stem + "-before.png")
                 program.last.png(whole, stem + "-after.png")
-                raise Failure("step %d %r: %s (pictures: %s-before.png, -after.png)" % (number, text, problem, stem))
+                # The named shots too ("like start ..."), so that a fault is
+                # seen against what the step was compared with.
+                for name, shot in shots.items():
+                    shot.png(whole, "%s-shot-%s.png" % (stem, name))
+                raise Failure("step %d %r: %s (pictures: %s-before.png, -after.png, -shot-NAME.png)"
+                              % (number, text, problem, stem))
 
 
 def luminance(pixel):
