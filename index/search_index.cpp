@@ -7,9 +7,9 @@
 
 #include "data/schema.h"
 #include "index/exact_statement.h"
+#include "index/position_sets.h"
 #include "platform/database/lexer.h"
 #include "platform/database/statement_hook.h"
-#include "platform/text.h"
 
 #include <optional>
 #include <initializer_list>
@@ -197,23 +197,8 @@ Text exactDescription(const Text& s, const std::vector<Token>& tokens)
 
 Text foldForSearch(const Text& text)
 {
-    Text out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        char32_t c = text[i++];
-        if (c >= 0xD800 && c <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[i++]) - 0xDC00);
-        }
-        const char32_t f = platform::lowerCodePoint(c);
-        if (f > 0xFFFF) {
-            out.push_back(static_cast<Char>(0xD800 + ((f - 0x10000) >> 10)));
-            out.push_back(static_cast<Char>(0xDC00 + ((f - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(static_cast<Char>(f));
-        }
-    }
-    return out;
+    // The exact index keys the clear columns by the same folding.
+    return exact_index::foldText(text);
 }
 
 RewrittenStatement rewriteStatement(sqlite3* db, const Text& statement)
