@@ -12,6 +12,7 @@
 // save into a file moved between its first write and its COMMIT runs in
 // this process, where a trigger can move the file at that very moment.
 #include "app/modules.h"
+#include "index/position_sets.h"
 #include "platform/database/database.h"
 #include "platform/dialog.h"
 #include "platform/input.h"
@@ -102,8 +103,8 @@ TEST(FailuresTold, ASearchThatCouldNotRunIsNoSearchWithoutHits)
 // several pages of the file and the second page holding wines is damaged,
 // so the search starts well and reading its rows fails after the first
 // wines. The user learns that the search could not be done, never sees the
-// wines before the damage as the whole answer. A search whose hits all
-// lie before the damage still lists them.
+// wines before the damage as the whole answer. Where the catalogue's index
+// answers the search, it lists the hits without reading the damaged rows.
 TEST(FailuresTold, ASearchWhoseRowsStopPartWayIsNoShorterList)
 {
     const fs::path dir = programWith("search-cut", "");
@@ -134,9 +135,20 @@ TEST(FailuresTold, ASearchWhoseRowsStopPartWayIsNoShorterList)
     const testing_support::RunResult built =
         testing_support::runCatalogTool({"build", (dir / "quelle").string(), catalog.string()});
     ASSERT_EQ(built.exitCode, 0) << built.output;
+    // The catalogue's exact index answers a search from its own tables
+    // without reading the entry table: the rows come from the damaged entry
+    // table itself only in a copy without it.
+    const fs::path indexed = dir / "indexed.cdb";
+    fs::copy_file(catalog, indexed);
+    ASSERT_TRUE(testing_support::runSql(catalog, std::string("DROP TABLE ") + exact_index::kListTable +
+                                                     "; DROP TABLE " + exact_index::kSetTable + "; DROP TABLE " +
+                                                     exact_index::kDirectoryTable + "; DROP TABLE " +
+                                                     exact_index::kStateTable + "; VACUUM;"));
     const int64_t firstLost = testing_support::corruptSecondLeaf(catalog, "vinalis");
     ASSERT_GT(firstLost, 1);
     ASSERT_LT(firstLost, 60);
+    const int64_t firstLostIndexed = testing_support::corruptSecondLeaf(indexed, "vinalis");
+    ASSERT_GT(firstLostIndexed, 1);
 
     int status = -1;
     std::string transcript =
@@ -146,6 +158,9 @@ TEST(FailuresTold, ASearchWhoseRowsStopPartWayIsNoShorterList)
              status);
     EXPECT_EQ(status, 0) << transcript;
 
+    // With the index the hits come from it; an entry's own row is read only
+    // when it is chosen.
+    fs::copy_file(indexed, catalog, fs::copy_options::overwrite_existing);
     transcript = play(dir, "tap 1007\ntype 1012 \"wein 01\"\ntap 1011\nexpect dialog 109\ndump\n", status);
     EXPECT_EQ(status, 0) << transcript;
     EXPECT_NE(transcript.find("\"Wein 01, Pfalz\""), std::string::npos) << transcript;
