@@ -75,7 +75,9 @@ Text listText(const Value& value)
 // a search without hits: the user would take it that the wine does not
 // exist. Nor may a search whose rows stopped coming part-way be shown as a
 // shorter list: the wines it did not reach would be missing without a word,
-// so any fault of the walk counts (one of unknown cause as Other).
+// so any fault of the walk counts (one of unknown cause as Other). A count
+// that failed while the rows read well is told the same way: the hit count
+// and the notice of more than 80 hits would be missing without a word.
 DbCause searchFailure()
 {
     if (catalogDatabase() == nullptr) {
@@ -83,10 +85,16 @@ DbCause searchFailure()
     }
     if (lastCatalogResult() == DbResult::Ok) {
         const Recordset* recordset = catalogRecordset();
-        if (recordset == nullptr || recordset->stepResult() == DbResult::Ok) {
+        if (recordset == nullptr) {
             return DbCause::None;
         }
-        return recordset->stepCause() == DbCause::None ? DbCause::Other : recordset->stepCause();
+        if (recordset->stepResult() != DbResult::Ok) {
+            return recordset->stepCause() == DbCause::None ? DbCause::Other : recordset->stepCause();
+        }
+        if (recordset->countResult() != DbResult::Ok) {
+            return recordset->countCause() == DbCause::None ? DbCause::Other : recordset->countCause();
+        }
+        return DbCause::None;
     }
     const DbCause cause = lastCatalogCause();
     return cause == DbCause::Other ? DbCause::None : cause;
@@ -304,6 +312,10 @@ bool fillResultTree(CatalogConnection& catalog, Window* tree, int& hitCount)
         return false;
     }
     const int32_t count = recordset->recordCount();
+    if (count < 0 && recordset->countResult() != DbResult::Ok) {
+        recordset->close(); // the count's fault stays for searchFailure
+        return false;
+    }
 
     struct ColourGroup {
         int position;

@@ -59,8 +59,8 @@ void startSearchTree(platform::Window* tree);
 // colour items, each with the entry's ID as item data; hitCount gets the
 // number of all hits. False, with hitCount untouched, when the statement
 // cannot be opened or finds no row, and when reading its rows fails
-// part-way (the tree then holds the rows read before the fault, which the
-// caller must not show as the search's answer).
+// part-way or counting them fails (the tree then holds the rows read before
+// the fault, which the caller must not show as the search's answer).
 bool fillResultTree(CatalogConnection& catalog, platform::Window* tree, int& hitCount);
 
 // Shows the entry with that ID on the three pages and in the heading, and

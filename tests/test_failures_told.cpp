@@ -14,6 +14,7 @@
 #include "app/modules.h"
 #include "index/position_sets.h"
 #include "platform/database/database.h"
+#include "platform/database/statement_hook.h"
 #include "platform/dialog.h"
 #include "platform/input.h"
 #include "results/bookmarks.h"
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -372,6 +374,58 @@ TEST_F(SaveIntoMovedFile, AFileReplacedBeforeTheCommitGetsTheSaveInTheNewFile)
     EXPECT_EQ(boxes[0], u"Das Lesezeichen wurde gespeichert.");
     closeCatalog(*catalogConnection);
     EXPECT_EQ(notesLike(catalog, "ersetzt"), 1);
+}
+
+// A count that the engine cannot finish while the rows read well: the
+// statement hook gives the search a count statement that never ends, so the
+// time limit stops it. The recordset says that the count failed and why,
+// the rows still read, and the browser's fill of the hit list fails (so
+// the user gets the search's FEHLER box, not 80 hits without the notice).
+class CountThatFails : public testing_support::ProgramCatalogTest {
+protected:
+    void SetUp() override
+    {
+        openProgramCatalog(host, "failures-told-count-");
+        kept = installedStatementRewriter();
+        installStatementRewriter([](sqlite3*, const Text& statement) {
+            return RewrittenStatement{statement, u"WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                                                 u"SELECT count(*) FROM r"};
+        });
+    }
+    void TearDown() override
+    {
+        installStatementRewriter(kept);
+        ProgramCatalogTest::TearDown();
+    }
+
+    testing_support::StubHost host;
+    StatementRewriter kept = nullptr;
+};
+
+TEST_F(CountThatFails, IsToldWithItsCause)
+{
+    const Text statement = u"SELECT * FROM vinalis";
+    std::copy(statement.begin(), statement.end(), buffer.begin());
+    Recordset* recordset = openListQuery(*catalogConnection);
+    ASSERT_NE(recordset, nullptr);
+    ASSERT_FALSE(recordset->isEof());
+    EXPECT_EQ(recordset->recordCount(), -1);
+    EXPECT_NE(recordset->countResult(), DbResult::Ok);
+    EXPECT_EQ(recordset->countCause(), DbCause::TooLarge);
+    int rows = 0;
+    for (; !recordset->isEof(); recordset->moveNext()) {
+        ++rows;
+    }
+    EXPECT_GT(rows, 1);
+    EXPECT_EQ(recordset->stepResult(), DbResult::Ok);
+    recordset->close();
+    EXPECT_EQ(recordset->countCause(), DbCause::TooLarge) << "kept after close for the browser";
+
+    // The browser itself, on the same search: the box, and no hit list.
+    beginUserAction();
+    dialogBox(109, nullptr, resultBrowserDialogProc, 0);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(toUtf8(host.boxes[0]), std::string("Die Suche konnte nicht ausgeführt werden: ") + kTooLarge);
 }
 
 } // namespace

@@ -187,6 +187,11 @@ public:
     // The fault that ended stepping through the rows, if any, and why.
     DbResult stepResult() const;
     DbCause stepCause() const;
+    // The fault that made recordCount() fail, if any, and why (Ok and None
+    // also when the count is unknown by design: a dynamic cursor, a
+    // statement that writes).
+    DbResult countResult() const;
+    DbCause countCause() const;
     // How the last open() ended (Refused before the first open).
     DbResult openResult() const;
     // Why the last open() failed (None when it did not).

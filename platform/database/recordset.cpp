@@ -31,8 +31,8 @@ namespace {
 using detail::bindLiterals;
 using detail::keepStatement;
 using detail::Literal;
-using detail::StatementClock;
 using detail::orderInGerman;
+using detail::StatementClock;
 using detail::takeKeptStatement;
 using detail::translateStatement;
 
@@ -144,6 +144,8 @@ struct Recordset::Impl {
     int32_t count = -1;
     DbResult stepResult = DbResult::Ok;
     DbCause stepCause = DbCause::None;
+    DbResult countResult = DbResult::Ok; // how the last count ended
+    DbCause countCause = DbCause::None;
     DbResult openResult = DbResult::Refused;
     DbCause openCause = DbCause::Other;
     // Where the walk stands: rowsSeen rows have come since the statement
@@ -184,8 +186,12 @@ struct Recordset::Impl {
     // it stands on. A walk that has reached the end knows its count; after
     // a fault the rows are counted by a second statement. A statement that
     // writes is never run a second time, so its count stays unknown (-1).
+    // A count that fails on the engine (a lock, damage, the time limit)
+    // records why in countResult and countCause.
     int32_t countRows()
     {
+        countResult = DbResult::Ok;
+        countCause = DbCause::None;
         if (!sqlite3_stmt_readonly(stmt)) {
             return -1;
         }
@@ -212,7 +218,8 @@ struct Recordset::Impl {
                 return rowsSeen > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rowsSeen);
             }
             // A fault after the kept rows shows again when the walk gets
-            // there; the count is not known.
+            // there; the count is not known, and says why.
+            failCount(rc);
             return -1;
         }
         return countBySecondStatement();
@@ -227,10 +234,13 @@ struct Recordset::Impl {
         sqlite3_stmt* counter = nullptr;
         const void* tail = nullptr;
         sqlite3_int64 rows = -1;
+        int rc = SQLITE_ERROR;
         if (translateStatement(countStatement, countSql, countLiterals) &&
-            prepare(db, countSql, &counter, &tail) == SQLITE_OK && counter != nullptr &&
-            bindLiterals(counter, countLiterals) == SQLITE_OK && sqlite3_step(counter) == SQLITE_ROW) {
+            (rc = prepare(db, countSql, &counter, &tail)) == SQLITE_OK && counter != nullptr &&
+            (rc = bindLiterals(counter, countLiterals)) == SQLITE_OK && (rc = sqlite3_step(counter)) == SQLITE_ROW) {
             rows = sqlite3_column_int64(counter, 0);
+        } else {
+            failCount(rc);
         }
         sqlite3_finalize(counter);
         return rows > INT32_MAX ? INT32_MAX : static_cast<int32_t>(rows);
@@ -257,20 +267,40 @@ struct Recordset::Impl {
         }
         sqlite3_finalize(counter);
         counter = nullptr;
-        if (prepare(db, sql, &counter, &tail) != SQLITE_OK || counter == nullptr ||
-            bindLiterals(counter, literals) != SQLITE_OK) {
+        int rc = prepare(db, sql, &counter, &tail);
+        if (rc == SQLITE_OK && counter != nullptr) {
+            rc = bindLiterals(counter, literals);
+        }
+        if (rc != SQLITE_OK || counter == nullptr) {
+            failCount(rc);
             sqlite3_finalize(counter);
             return -1;
         }
         int32_t rows = 0;
-        int rc = SQLITE_ROW;
         while ((rc = sqlite3_step(counter)) == SQLITE_ROW) {
             if (rows < INT32_MAX) {
                 ++rows;
             }
         }
+        if (rc != SQLITE_DONE) {
+            failCount(rc);
+        }
         sqlite3_finalize(counter);
         return rc == SQLITE_DONE ? rows : -1;
+    }
+
+    // Records why a count failed; a count statement that gave no row or no
+    // code (SQLITE_OK, SQLITE_DONE) counts as one the engine refused.
+    void failCount(int rc)
+    {
+        if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) {
+            rc = SQLITE_ERROR;
+        }
+        countResult = classify(rc);
+        countCause = causeOf(db, rc);
+        if (countResult == DbResult::Ok) {
+            countResult = DbResult::Refused;
+        }
     }
 
     // Runs the statement again from its start up to row target (or its end).
@@ -463,6 +493,8 @@ DbResult Recordset::open(Connection* connection, const Text& given, CursorType c
     d.countStatement = std::move(rewritten.countStatement);
     d.stepResult = DbResult::Ok;
     d.stepCause = DbCause::None;
+    d.countResult = DbResult::Ok;
+    d.countCause = DbCause::None;
     d.counted = false;
     d.count = -1;
     d.forgetKept();
@@ -617,6 +649,16 @@ DbResult Recordset::stepResult() const
 DbCause Recordset::stepCause() const
 {
     return impl_->stepCause;
+}
+
+DbResult Recordset::countResult() const
+{
+    return impl_->countResult;
+}
+
+DbCause Recordset::countCause() const
+{
+    return impl_->countCause;
 }
 
 DbResult Recordset::openResult() const
