@@ -15,6 +15,7 @@
 #include "platform/text.h"
 #include "search/search_query.h"
 #include "support/catalog_fixture.h"
+#include "support/form_statements.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -423,31 +424,14 @@ protected:
             code = rs.value(0).text;
             region = rs.value(1).text;
         }
-        struct Setting {
-            bool fullText;
-            bool countryAndRegion;
-            bool colours;
-            int16_t quality;
-            bool outstanding;
-        };
-        const Setting settings[] = {
+        const FormSetting settings[] = {
             {false, false, false, 0, false}, {true, false, false, 0, false}, {true, true, false, 0, false},
             {false, false, true, 2, false},  {true, false, true, 0, false},  {true, true, true, 3, true},
         };
         std::vector<Text> statements;
-        for (const Setting& setting : settings) {
+        for (const FormSetting& setting : settings) {
             for (const Text& term : kTerms) {
-                SearchSettings s;
-                s.term = term;
-                s.fullText = setting.fullText;
-                if (setting.countryAndRegion) {
-                    s.country = u"Land";
-                    s.region = region.substr(0, 4);
-                }
-                s.red = s.dry = setting.colours;
-                s.qualityClass = setting.quality;
-                s.outstanding = setting.outstanding;
-                statements.push_back(searchStatement(s, setting.countryAndRegion ? code : Text(u"\n")));
+                statements.push_back(formStatement(setting, term, region, code));
             }
         }
         // The filters alone.

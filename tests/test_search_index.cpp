@@ -15,6 +15,7 @@
 #include "platform/text.h"
 #include "search/search_query.h"
 #include "support/catalog_fixture.h"
+#include "support/form_statements.h"
 #include "support/search_fixture.h"
 #include "support/stub_host.h"
 #include "support/temp_folder.h"
@@ -164,32 +165,20 @@ TEST_F(SearchIndex, GivesThePlainStatementsHitsAndOrder)
     };
     struct Setting {
         const char* name;
-        bool fullText;
-        bool countryAndRegion;
-        bool colours;
-        int16_t quality;
+        testing_support::FormSetting form;
     };
     const Setting settings[] = {
-        {"keyword", false, false, false, 0},
-        {"fulltext", true, false, false, 0},
-        {"fulltext+country+region", true, true, false, 0},
-        {"keyword+colours+quality", false, false, true, 2},
-        {"fulltext+colours", true, false, true, 0},
-        {"fulltext+country+region+colours+quality", true, true, true, 3},
+        {"keyword", {false, false, false, 0, false}},
+        {"fulltext", {true, false, false, 0, false}},
+        {"fulltext+country+region", {true, true, false, 0, false}},
+        {"keyword+colours+quality", {false, false, true, 2, false}},
+        {"fulltext+colours", {true, false, true, 0, false}},
+        {"fulltext+country+region+colours+quality", {true, true, true, 3, false}},
     };
     int indexed = 0;
     for (const Setting& setting : settings) {
         for (const Text& term : terms) {
-            SearchSettings s;
-            s.term = term;
-            s.fullText = setting.fullText;
-            if (setting.countryAndRegion) {
-                s.country = u"Land";
-                s.region = region.substr(0, 4);
-            }
-            s.red = s.dry = setting.colours;
-            s.qualityClass = setting.quality;
-            const Text statement = searchStatement(s, setting.countryAndRegion ? country : Text(u"\n"));
+            const Text statement = testing_support::formStatement(setting.form, term, region, country);
             indexed += exact_index::searchStatements(indexed_.handle(), statement) ? 1 : 0;
             const Hits plain = search(plain_, statement);
             const Hits viaIndex = search(indexed_, statement);
